@@ -2,6 +2,7 @@
 
 #include "app/assembly/adv_message_rows.h"
 #include "app/assembly/debug_tools.h"
+#include "app/assembly/engine3d_rows.h"
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
 #include "app/assembly/parts_rows.h"
@@ -54,6 +55,7 @@ void InstallComponents()
   InstallPartsEngine();
   InstallADVMessageEngine();
   InstallScenarioEngine();
+  Install3DEngine();
   InstallDebugTools();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });

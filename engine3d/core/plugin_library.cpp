@@ -17,6 +17,7 @@ CLayerPlugin* CScene3DPlugins::GetPlugin(int32_t index) const
 
 int32_t CScene3DPlugins::CreatePlugin()
 {
+  if (m_createGate && !m_createGate()) return -1;
   std::unique_ptr<renderer::CPlugin> made;
   if (m_rendererMaker) {
     made = m_rendererMaker();

@@ -1,11 +1,10 @@
 #pragma once
-// The 3D engine's plug-in library, reduced to what parts' 3D layers use until the 3D
-// engine is built: a list of drawing plug-ins by index, each bound to the part it draws
+// The 3D engine's plug-in list: drawing plug-ins by index, each bound to the part it draws
 // into, shown there through the drawing plug-in manager, and a small 3D state per plug-in
-// (the scene's clear colour) that its state record carries. Once the library is given a
+// (the scene's clear colour) that its state record carries. Once the list is given a
 // maker of renderers, every new plug-in gets a renderer of its own, which builds and draws
-// the layer's view; without one the plug-ins draw nothing. The 3D engine replaces this
-// library behind the same operations.
+// the layer's view; without one the plug-ins draw nothing. The 3D application object sets
+// the gate every creation passes first (renderer, worker, model registry).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +24,7 @@ public:
   bool Draw() override { return !renderer || renderer->Draw(); }
 
   int32_t partNumber = -1;
+  int32_t drawMode = 0;                // the scene's draw mode while it has no renderer
   uint32_t clearColour = 0xFF000000u;  // 0xAARRGGBB
   std::unique_ptr<renderer::CPlugin> renderer;
 };
@@ -47,6 +47,9 @@ public:
   // Plug-ins made from now on get a renderer from the maker; -1 for a plug-in when it
   // gives none. An empty maker: plug-ins without renderers.
   void SetRendererMaker(RendererMaker maker) { m_rendererMaker = std::move(maker); }
+  // Asked before every creation, whoever creates: false makes it fail (-1) with nothing
+  // made. An empty gate lets every creation through.
+  void SetCreateGate(std::function<bool()> gate) { m_createGate = std::move(gate); }
 
   // The first plug-in fetches the manager; it is held until the list is empty again.
   int32_t CreatePlugin() override;
@@ -75,6 +78,7 @@ public:
 private:
   ManagerSource m_source;
   RendererMaker m_rendererMaker;
+  std::function<bool()> m_createGate;
   IDrawD3DPluginManager* m_manager = nullptr;  // one reference while plug-ins live
   std::vector<CLayerPlugin*> m_plugins;        // one reference each; null = empty entry
   bool m_drawing = true;

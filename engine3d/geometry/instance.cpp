@@ -1,5 +1,6 @@
 #include "engine3d/geometry/instance.h"
 
+#include <atomic>
 #include <utility>
 
 #include "engine3d/geometry/detection_2d.h"
@@ -30,8 +31,9 @@ CInstance::~CInstance() { Clear(); }
 
 void CInstance::WaitForWorker(uint8_t& pending)
 {
-  if (pending && worker) worker->WaitUntilIdle();
-  pending = 0;
+  // The flag is cleared by the worker's job: read and written as an atomic.
+  if (std::atomic_ref<uint8_t>(pending).load(std::memory_order_acquire) && worker) worker->WaitUntilIdle();
+  std::atomic_ref<uint8_t>(pending).store(0, std::memory_order_release);
 }
 
 S3D CInstance::GetPos() { return position.Get(); }

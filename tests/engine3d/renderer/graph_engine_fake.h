@@ -287,7 +287,7 @@ public:
   int AddRef() override { return ++references; }
   int Release() override { return --references; }
   void ReleaseDevice() override {}
-  bool CreateDevice() override { return true; }
+  bool CreateDevice() override { return deviceMade; }
   bool HasDevice() override { return true; }
   void SetBackBufferSize(int, int) override {}
   bool IsDeviceLost() override { return false; }
@@ -407,6 +407,7 @@ public:
   std::vector<std::string> log;
   std::vector<SDrawSeen> draws;  // one per Set3DShader
   int references = 1;
+  bool deviceMade = true;
   bool vertexBuffersMade = true;
   bool quietBuffers = false;  // buffers note only their creation and draws
   CRecordingVertexBuffer* lastVertexBuffer = nullptr;  // not owned

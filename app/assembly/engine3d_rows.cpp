@@ -1,0 +1,92 @@
+#include "app/assembly/engine3d_rows.h"
+
+#include <memory>
+
+#include "contracts/components/engine_row_names.h"
+#include "contracts/mainsystem/guids.h"
+#include "contracts/mainsystem/interfaces.h"
+#include "engine3d/core/app_object.h"
+#include "engine3d/core/model_registry.h"
+#include "engine3d/library/model_engine_library.h"
+#include "services/usernotice/message_boxes.h"
+#include "shell/components/engine_rows.h"
+#include "shell/components/stand_ins.h"
+
+namespace assembly {
+
+namespace {
+
+struct S3DEngine {
+  IMainSystem* mainSystem = nullptr;
+  std::unique_ptr<engine3d::core::CApp> app;
+};
+
+S3DEngine& Engine3D()
+{
+  // The plug-in list and the registry the application uses are made first, so that they
+  // outlive it should the row never be destroyed before the process ends.
+  static S3DEngine& engine = []() -> S3DEngine& {
+    engine3d::core::ProcessPlugins();
+    engine3d::core::ProcessModelRegistry();
+    static S3DEngine made;
+    return made;
+  }();
+  return engine;
+}
+
+void InstallModelRegistry()
+{
+  engine3d::library::RegisterModelEngineLibrary();
+  components::EngineRow row;
+  row.create = [](const components::ComponentContext&) { return engine3d::core::CreateModelRegistry(); };
+  row.destroy = [] {
+    const bool existed = engine3d::core::ProcessModelRegistry() != nullptr;
+    engine3d::core::DestroyModelRegistry();
+    return existed;
+  };
+  // Handed out without a reference.
+  row.object = []() -> void* { return static_cast<IGavrelModelEngine*>(engine3d::core::ProcessModelRegistry()); };
+  components::InstallEngine(contracts::kModelEngineRow, row);
+}
+
+void InstallApplication()
+{
+  components::EngineRow row;
+  row.create = [](const components::ComponentContext& context) {
+    S3DEngine& engine = Engine3D();
+    engine.app.reset();
+    engine.mainSystem = context.mainSystem;
+    engine3d::core::CApp::SServices services;
+    services.registry = [] { return static_cast<IGavrelModelEngine*>(components::ModelEngine()); };
+    services.graphEngine = []() -> IGraphEngine* {
+      IMainSystem* mainSystem = Engine3D().mainSystem;
+      return mainSystem ? static_cast<IGraphEngine*>(mainSystem->GetInterface(&guids::IGraphEngine)) : nullptr;
+    };
+    services.reportError = [](const std::string& text) { usernotice::ShowMessageBox(text); };
+    engine.app = std::make_unique<engine3d::core::CApp>(engine3d::core::ProcessPlugins(), std::move(services));
+    return true;
+  };
+  // Clears the worker and the scenes before the renderer goes.
+  row.destroy = [] {
+    S3DEngine& engine = Engine3D();
+    const bool existed = engine.app != nullptr;
+    engine.app.reset();
+    engine.mainSystem = nullptr;
+    return existed;
+  };
+  row.init = [](IMainSystem* mainSystem) {
+    Engine3D().mainSystem = mainSystem;
+    return true;
+  };
+  components::InstallEngine(contracts::kScene3DEngineRow, row);
+}
+
+}  // namespace
+
+void Install3DEngine()
+{
+  InstallModelRegistry();
+  InstallApplication();
+}
+
+}  // namespace assembly

@@ -1,0 +1,87 @@
+#include "engine3d/core/app_object.h"
+
+namespace engine3d::core {
+
+namespace {
+
+int32_t DrawModeOf(const CLayerPlugin& plugin)
+{
+  return plugin.renderer ? plugin.renderer->Engine().Model().Settings().drawMode : plugin.drawMode;
+}
+
+}  // namespace
+
+CApp::CApp(CScene3DPlugins& plugins, SServices services) : m_plugins(plugins), m_services(std::move(services))
+{
+  m_plugins.SetCreateGate([this] { return PrepareCreation(); });
+}
+
+CApp::~CApp()
+{
+  m_plugins.SetCreateGate({});
+  m_worker.Clear();
+  m_plugins.DestroyAll();
+  if (m_registry) m_registry->Remove(this);
+  if (m_graph) m_graph->Release();
+}
+
+bool CApp::PrepareCreation()
+{
+  if (!m_graph && m_services.graphEngine) m_graph = m_services.graphEngine();
+  if (!m_graph) return false;
+  if (!m_worker.IsRunning() && !m_worker.Start()) return false;
+  if (!m_registry) {
+    IGavrelModelEngine* registry = m_services.registry ? m_services.registry() : nullptr;
+    if (!registry || !registry->Add(this)) return false;
+    m_registry = registry;
+  }
+  return true;
+}
+
+int32_t CApp::GetDrawMode(int32_t index) const
+{
+  const CLayerPlugin* plugin = m_plugins.GetPlugin(index);
+  return plugin ? DrawModeOf(*plugin) : -1;
+}
+
+bool CApp::SetDrawMode(int32_t index, int32_t mode)
+{
+  CLayerPlugin* plugin = m_plugins.GetPlugin(index);
+  if (!plugin) return false;
+  const int32_t previous = DrawModeOf(*plugin);
+  auto set = [&] {
+    plugin->drawMode = mode;
+    if (plugin->renderer) plugin->renderer->Engine().SetDrawMode(mode);
+  };
+  if (mode < 1) {
+    set();
+    m_plugins.SetDrawing(false);
+    return true;
+  }
+  if (!m_graph || !m_graph->CreateDevice()) {
+    if (m_services.reportError) m_services.reportError("描画モードの切り替えに失敗しました");
+    return true;
+  }
+  set();
+  if (previous < 1) m_plugins.SetDrawing(true);
+  return true;
+}
+
+bool CApp::Update()
+{
+  for (size_t i = 0; i < m_plugins.GetListSize(); ++i) {
+    CLayerPlugin* plugin = m_plugins.GetPlugin(static_cast<int32_t>(i));
+    if (plugin && plugin->renderer && !plugin->renderer->Engine().BuildModel()) return false;
+  }
+  if (m_services.purgeCaches) m_services.purgeCaches();
+  return true;
+}
+
+bool CApp::ReleaseDeviceObjects()
+{
+  if (m_graph) m_graph->Release();
+  m_graph = nullptr;
+  return true;
+}
+
+}  // namespace engine3d::core

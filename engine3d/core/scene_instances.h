@@ -1,0 +1,46 @@
+#pragma once
+// A scene's instance list as the renderer's scene model holds it: the frame step, the
+// loading test, the thread-loading switch and the list's section of the scene's state
+// record, read whole before the scene takes it.
+#include <memory>
+
+#include "engine3d/core/instance_list.h"
+#include "engine3d/renderer/scene_parts.h"
+
+namespace engine3d::core {
+
+class CSceneInstances final : public renderer::IInstanceList {
+public:
+  // `worker` (may be null) and `jobs` outlive the list; `detection` is the scene's 2D
+  // detection new instances report to (may be null).
+  CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
+                  geometry::C2DDetection* detection = nullptr)
+      : m_list(worker, jobs, asyncLoad), m_detection(detection)
+  {
+  }
+
+  bool Update(uint32_t elapsedMs, int32_t timeFactor) override
+  {
+    return m_list.Update(static_cast<int>(elapsedMs), timeFactor);
+  }
+  bool IsLoading() override { return m_list.IsLoading(); }
+  void Clear() override { m_list.Clear(); }
+  void SetThreadLoading(bool on) override { m_list.SetAsyncLoad(on); }
+  // Instances carry no ground-height grid of their own yet: always a miss.
+  bool CheckSurfaceSegment(int32_t, const math3d::S3D&, const math3d::S3D&, const math3d::SMatrix&,
+                           math3d::S3D&) override
+  {
+    return false;
+  }
+  const renderer::SEffectPaths* GetEffectPaths(int32_t) override { return nullptr; }
+  bool Save(fileimage::CFileImageMaker& out) override { return m_list.Save(out); }
+  std::unique_ptr<renderer::IPendingState> Read(fileimage::CFileImageAnalyser& in) override;
+
+  CInstanceList& List() { return m_list; }
+
+private:
+  CInstanceList m_list;
+  geometry::C2DDetection* m_detection;
+};
+
+}  // namespace engine3d::core
