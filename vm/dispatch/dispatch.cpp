@@ -29,11 +29,12 @@ void ops::op_Undefined(CHelvoVM& vm)
 // While nothing can run (the debugger holds the program, or an error stopped it) the
 // loop only waits for the window; a short sleep per pump keeps that wait off the CPU.
 // While the program may run, the window is asked every kStepsPerQuery instructions
-// whether a message waits and pumped only then, or after kStepsPerPump instructions
-// without a pump (for what the window system has not handed over yet).
+// (kStepsPerFastQuery steps in the fast run, where the question would cost more than the
+// steps between) whether a message waits and pumped only then, or after kStepsPerPump
+// instructions without a pump (for what the window system has not handed over yet).
 void CHelvoVM::RunHaltLoop()
 {
-  m_pumpLeft = kStepsPerQuery;
+  m_pumpLeft = m_pumpPeriod = kStepsPerQuery;
   m_stepsSincePump = 0;
   m_pumpDue = false;
   while (m_state == kHalted) {
@@ -62,21 +63,21 @@ void CHelvoVM::RunHaltLoop()
       // them run at full speed, asking the same question as they go.
       if (!RunTraced()) {
         Step();
-        if (--m_pumpLeft <= 0) PumpDue();
+        if (--m_pumpLeft <= 0) PumpDue(kStepsPerQuery);
       }
     } else if (--m_pumpLeft <= 0) {
       // Nothing runs: the pump (and its sleep) is due every kStepsPerQuery rounds.
-      m_pumpLeft = kStepsPerQuery;
+      m_pumpLeft = m_pumpPeriod = kStepsPerQuery;
       m_pumpDue = true;
     }
     CallTrace();
   }
 }
 
-bool CHelvoVM::PumpDue()
+bool CHelvoVM::PumpDue(int32_t next)
 {
-  m_pumpLeft = kStepsPerQuery;
-  m_stepsSincePump += kStepsPerQuery;
+  m_stepsSincePump += m_pumpPeriod;
+  m_pumpLeft = m_pumpPeriod = next;
   m_pumpDue = m_stepsSincePump >= kStepsPerPump || !m_winMsg || m_winMsg->IsWaiting();
   return m_pumpDue;
 }

@@ -226,7 +226,7 @@ TEST(TraceFilter, ABreakAtAWatchedOffsetStopsBeforeItsInstructionAndSwitchingBac
   for (const auto& [offset, count] : every.seen) EXPECT_GT(counter.seen[offset], 0) << offset;
 }
 
-// While the program runs the window is asked every few instructions whether a message
+// While the program runs the window is asked every few steps whether a message
 // waits and pumped right after each yes; with nothing waiting it is pumped only now and
 // then. Alike whether the callback sees every instruction or the run goes at full speed.
 TEST(TraceFilter, TheWindowIsPumpedWhenAMessageWaitsAndOnlyNowAndThenOtherwise)
@@ -269,15 +269,17 @@ TEST(TraceFilter, TheWindowIsPumpedWhenAMessageWaitsAndOnlyNowAndThenOtherwise)
       vm.Run();
       FilterFace<korv43vm::IVMSetTraceCallback>(vm, iid::kSetTraceCallback)->SetTraceCallback(nullptr);
       EXPECT_EQ(run.Global(0), kRounds);
-      // The program runs some fifty thousand steps (a fused step counts once): asked every 32.
-      EXPECT_GT(queries, 1000);
+      // The program runs some forty-five thousand steps (a fused step counts once): the window is
+      // asked every 32 of them, or every 256 in the fast run.
+      const int perQuery = watch ? 256 : 32;
+      EXPECT_GT(queries, 40000 / perQuery);
       EXPECT_EQ(answered, yes);
       if (every > 0) {
         EXPECT_EQ(yes, queries / every);
         EXPECT_EQ(unasked, 0) << "the pumps that were asked for keep the window's fallback away";
       } else {
-        // The fallback: one pump per 4096 instructions, 128 questions.
-        EXPECT_NEAR(unasked, queries / 128, 2);
+        // The fallback: one pump per 4096 steps.
+        EXPECT_NEAR(unasked, queries / (4096 / perQuery), 2);
       }
     }
   }
