@@ -278,8 +278,10 @@ TEST(TraceFilter, TheWindowIsPumpedWhenAMessageWaitsAndOnlyNowAndThenOtherwise)
         EXPECT_EQ(yes, queries / every);
         EXPECT_EQ(unasked, 0) << "the pumps that were asked for keep the window's fallback away";
       } else {
-        // The fallback: one pump per 4096 steps.
-        EXPECT_NEAR(unasked, queries / (4096 / perQuery), 2);
+        // The fallback: one pump per 4096 steps (a machine without the fast run asks every
+        // 32 steps there too).
+        EXPECT_GE(unasked, queries / (4096 / 32) - 2);
+        EXPECT_LE(unasked, queries / (4096 / perQuery) + 2);
       }
     }
   }
