@@ -99,7 +99,9 @@ int RunLoop(int breakPoints, bool withDebugger, double& seconds, bool emptyTrace
   auto* setter =
       static_cast<korv43vm::IVMSetTraceCallback*>(run.Machine().GetInterface(&korv43vm::iid::kSetTraceCallback));
   if (emptyTrace) setter->SetTraceCallback(&empty);
-  // The program has ended once r holds its final value: the pump then ends the run.
+  // The program has ended once r holds its final value: the pump then ends the run. No
+  // window message waits, as in a debug run nobody touches.
+  run.main.isWaiting = [](testsupport::fakes::FakeMainSystem&) { return false; };
   run.main.onPump = [&](testsupport::fakes::FakeMainSystem& main) {
     if (run.Global(0) == kIterations) main.pumpsBeforeQuit = 0;
   };

@@ -384,6 +384,15 @@ bool PeekMessage(Message& out)
   }
 }
 
+bool HasWaitingMessage()
+{
+  {
+    std::lock_guard<std::recursive_mutex> guard(QueueLock());
+    if (!Queue().empty()) return true;
+  }
+  return SDL_WasInit(SDL_INIT_EVENTS) && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 bool WaitMessage(Message& out, int timeoutMs)
 {
   auto start = std::chrono::steady_clock::now();

@@ -70,6 +70,9 @@ private:
 // pumped on the thread that created the windows; PostMessage may be called from any thread.
 // False when nothing is waiting.
 bool PeekMessage(Message& out);
+// Whether a message waits: a posted one, or a window-system event already taken in. Cheap:
+// it fetches nothing from the window system and fires no timers (PeekMessage does both).
+bool HasWaitingMessage();
 // Waits up to `timeoutMs` (negative: for ever) for a message; false on a timeout.
 bool WaitMessage(Message& out, int timeoutMs);
 intptr_t DispatchMessage(const Message& message);

@@ -59,6 +59,11 @@ public:
   public:
     explicit CWinMsg(CMainWindow& w) : m(w) {}
     bool Peek() override { return m.Handle() && m.m_alive && m.PumpMessages(); }
+    // A closing window waits on its pump too: that Peek ends the run.
+    bool IsWaiting() override
+    {
+      return !m.Handle() || !m.m_alive || m.m_ended || platform::window::HasWaitingMessage();
+    }
 
   private:
     CMainWindow& m;

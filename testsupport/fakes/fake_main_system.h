@@ -4,7 +4,8 @@
 // plain fields; set them before the machine's Init.
 //
 // The pump answers true for its first `pumpsBeforeQuit` calls and false from then on
-// (the window has closed); every call is counted.
+// (the window has closed); every call is counted. Asked whether a message waits it answers
+// `isWaiting` (true when unset), counting the questions.
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -42,6 +43,8 @@ public:
   // Virtual keys held now; `onPump` runs at every pump before it answers.
   std::set<int> keysDown;
   std::function<void(FakeMainSystem&)> onPump;
+  std::function<bool(FakeMainSystem&)> isWaiting;
+  int waitingQueries = 0;
 
   FakeMainSystem();
   void* GetInterface(const GUID* guid) override;
@@ -74,6 +77,11 @@ private:
     {
       if (m->onPump) m->onPump(*m);
       return ++m->pumpCalls <= m->pumpsBeforeQuit;
+    }
+    bool IsWaiting() override
+    {
+      ++m->waitingQueries;
+      return !m->isWaiting || m->isWaiting(*m);
     }
   };
   struct ShutdownFace : korv43vm::IShutdown {

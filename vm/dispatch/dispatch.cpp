@@ -28,20 +28,27 @@ void ops::op_Undefined(CHelvoVM& vm)
 
 // While nothing can run (the debugger holds the program, or an error stopped it) the
 // loop only waits for the window; a short sleep per pump keeps that wait off the CPU.
+// While the program may run, the window is asked every kStepsPerQuery instructions
+// (kStepsPerFastQuery steps in the fast run, where the question would cost more than the
+// steps between) whether a message waits and pumped only then, or after kStepsPerPump
+// instructions without a pump (for what the window system has not handed over yet).
 void CHelvoVM::RunHaltLoop()
 {
-  constexpr int32_t kStepsPerPump = 4096;
-  int count = 0;
+  m_pumpLeft = m_pumpPeriod = kStepsPerQuery;
+  m_stepsSincePump = 0;
+  m_pumpDue = false;
   while (m_state == kHalted) {
     while (!m_go) {
       if (!m_winMsg || !m_winMsg->Peek()) {
         m_state = kQuit;
         return;
       }
+      m_stepsSincePump = 0;
       platform::system::SleepMilliseconds(1);
     }
-    if (++count >= 32) {
-      count = 0;
+    if (m_pumpDue) {
+      m_pumpDue = false;
+      m_stepsSincePump = 0;
       if (!m_winMsg || !m_winMsg->Peek()) {
         m_state = kQuit;
         return;
@@ -53,18 +60,26 @@ void CHelvoVM::RunHaltLoop()
     if (m_singleStep) m_go = false;
     if (m_mayExecute) {
       // Where the callback watches only some offsets, the instructions up to the next of
-      // them run at full speed. A pump costs far more than a step, so there the window is
-      // pumped after a fixed number of steps instead of every 32 instructions: still many
-      // times a millisecond.
-      if (m_pumpLeft <= 0) m_pumpLeft = kStepsPerPump;
-      if (RunTraced()) {
-        if (m_pumpLeft <= 0) count = 31;
-      } else {
+      // them run at full speed, asking the same question as they go.
+      if (!RunTraced()) {
         Step();
+        if (--m_pumpLeft <= 0) PumpDue(kStepsPerQuery);
       }
+    } else if (--m_pumpLeft <= 0) {
+      // Nothing runs: the pump (and its sleep) is due every kStepsPerQuery rounds.
+      m_pumpLeft = m_pumpPeriod = kStepsPerQuery;
+      m_pumpDue = true;
     }
     CallTrace();
   }
+}
+
+bool CHelvoVM::PumpDue(int32_t next)
+{
+  m_stepsSincePump += m_pumpPeriod;
+  m_pumpLeft = m_pumpPeriod = next;
+  m_pumpDue = m_stepsSincePump >= kStepsPerPump || !m_winMsg || m_winMsg->IsWaiting();
+  return m_pumpDue;
 }
 
 }  // namespace korv43vm

@@ -623,12 +623,12 @@ void CHelvoVM::Interpret()
 
   // Fetch: the step bound, then the step the table names for the pointer, which needs no
   // test of the code end: inline forms are only named where their longest step fits.
-#define VM_STEP_BOUND()                                                  \
-  if (kMode == RunMode::kOne) goto done;                                 \
-  if (kMode == RunMode::kTraced && --m_pumpLeft <= 0) goto done;         \
-  if (kCounted && m_stepsLimited) {        \
-    if (m_stepsLeft == 0) goto outOfSteps; \
-    --m_stepsLeft;                         \
+#define VM_STEP_BOUND()                                                                         \
+  if (kMode == RunMode::kOne) goto done;                                                        \
+  if (kMode == RunMode::kTraced && --m_pumpLeft <= 0 && PumpDue(kStepsPerFastQuery)) goto done; \
+  if (kCounted && m_stepsLimited) {                                                             \
+    if (m_stepsLeft == 0) goto outOfSteps;                                                      \
+    --m_stepsLeft;                                                                              \
   }
 #define VM_NEXT()    \
   do {               \

@@ -299,8 +299,11 @@ private:
   [[gnu::noinline]] void ReleaseFrameAfterHeld(int32_t frame, CPage* page);
   void CallTrace();
   // The halt loop's run at full speed up to the next offset the trace callback watches,
-  // or until the pump is due (m_pumpLeft steps); false where it cannot run that way now.
+  // or until the pump is due (PumpDue); false where it cannot run that way now.
   bool RunTraced();
+  // Called when m_pumpLeft runs out: starts the next count of `next` steps and sets (and
+  // answers) m_pumpDue, true when a window message waits or the pump has waited too long.
+  [[gnu::noinline]] bool PumpDue(int32_t next);
   bool RunNested();
   bool WasIgnored(int32_t offset, const std::string& text) const;
   VMErrorAnswer ShowContinuable(const std::string& text, bool* shown);
@@ -367,7 +370,15 @@ private:
   std::vector<uint32_t> m_traceOffsets;
   bool m_traceStepsStale = true;
   std::vector<const void*> m_traceSteps;
-  int32_t m_pumpLeft = 0;  // steps the fast run may take before the halt loop pumps
+  // The halt loop's pump: steps until the window is next asked whether a message waits,
+  // steps since the last pump, and whether the loop pumps before its next step.
+  static constexpr int32_t kStepsPerQuery = 32;
+  static constexpr int32_t kStepsPerFastQuery = 256;
+  static constexpr int32_t kStepsPerPump = 4096;
+  int32_t m_pumpLeft = 0;
+  int32_t m_pumpPeriod = 0;  // the count m_pumpLeft started from
+  int32_t m_stepsSincePump = 0;
+  bool m_pumpDue = false;
 
   bool m_mayExecute = false;
   // A debugger steers these from its own thread.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/input/text_input.h"
@@ -182,6 +184,29 @@ TEST_F(WindowTest, TimersPostWmTimerUntilKilled)
 #include <thread>
 
 namespace {
+
+// The cheap question whether a message waits: yes for a posted message and for a
+// window-system event already taken in, no once the queue has been run dry.
+TEST_F(WindowTest, AWaitingMessageIsSeenWithoutPumping)
+{
+  Recorder rec;
+  Window w;
+  ASSERT_TRUE(w.Create({}, &rec));
+  const std::function<void()> sources[] = {
+      [&] { PostMessage(&w, kMsgFirstCustom + 2); },
+      [&] { ASSERT_TRUE(InjectNativeEvent(w, NativeEvent::FocusGained)); },
+      [&] { PostQuitMessage(0); },
+  };
+  for (size_t i = 0; i < std::size(sources); ++i) {
+    Pump();
+    EXPECT_FALSE(HasWaitingMessage()) << i;
+    sources[i]();
+    EXPECT_TRUE(HasWaitingMessage()) << i;
+    EXPECT_TRUE(HasWaitingMessage()) << i << ": asking takes nothing away";
+  }
+  Pump();
+  EXPECT_FALSE(HasWaitingMessage());
+}
 
 TEST_F(WindowTest, PostFromAnotherThreadWakesTheWaitingPump)
 {

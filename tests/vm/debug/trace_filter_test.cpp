@@ -226,4 +226,65 @@ TEST(TraceFilter, ABreakAtAWatchedOffsetStopsBeforeItsInstructionAndSwitchingBac
   for (const auto& [offset, count] : every.seen) EXPECT_GT(counter.seen[offset], 0) << offset;
 }
 
+// While the program runs the window is asked every few steps whether a message
+// waits and pumped right after each yes; with nothing waiting it is pumped only now and
+// then. Alike whether the callback sees every instruction or the run goes at full speed.
+TEST(TraceFilter, TheWindowIsPumpedWhenAMessageWaitsAndOnlyNowAndThenOtherwise)
+{
+  const std::vector<uint32_t> nothing;
+  for (const std::vector<uint32_t>* watch : {static_cast<const std::vector<uint32_t>*>(nullptr), &nothing}) {
+    for (const int every : {0, 7, 1}) {  // each every-th question is answered yes; 0: none
+      SCOPED_TRACE(testing::Message() << (watch ? "fast run" : "every instruction") << ", every " << every);
+      MachineRunner run;
+      run.SetProgram(kLoopProgram);
+      run.main.debugMode = true;
+      run.main.debugFunctionCount = FilterProgramFunctions(kLoopProgram);
+      run.main.pumpsBeforeQuit = 1 << 30;
+      ASSERT_TRUE(run.Init());
+      CHelvoVM& vm = run.Machine();
+      int queries = 0, yes = 0, answered = 0, unasked = 0;
+      bool owed = false;
+      run.main.isWaiting = [&](testsupport::fakes::FakeMainSystem&) {
+        if (!vm.MayExecute()) return true;
+        const bool waits = every > 0 && ++queries % every == 0;
+        if (every == 0) ++queries;
+        if (waits) {
+          EXPECT_FALSE(owed) << "a waiting message is pumped before the next question";
+          ++yes;
+          owed = true;
+        }
+        return waits;
+      };
+      run.main.onPump = [&](testsupport::fakes::FakeMainSystem& main) {
+        if (!vm.MayExecute()) {
+          main.pumpsBeforeQuit = 0;
+          return;
+        }
+        (owed ? answered : unasked) += 1;
+        owed = false;
+      };
+      CCounter counter(vm);
+      FilterFace<korv43vm::IVMSetTraceCallback>(vm, iid::kSetTraceCallback)->SetTraceCallback(&counter);
+      if (watch) FilterFace<korv43vm::IVMTraceFilter>(vm, iid::kTraceFilter)->TraceOnlyAt(watch->data(), watch->size());
+      vm.Run();
+      FilterFace<korv43vm::IVMSetTraceCallback>(vm, iid::kSetTraceCallback)->SetTraceCallback(nullptr);
+      EXPECT_EQ(run.Global(0), kRounds);
+      // The program runs some forty-five thousand steps (a fused step counts once): the window is
+      // asked every 32 of them, or every 256 in the fast run.
+      const int perQuery = watch ? 256 : 32;
+      EXPECT_GT(queries, 40000 / perQuery);
+      EXPECT_EQ(answered, yes);
+      if (every > 0) {
+        EXPECT_EQ(yes, queries / every);
+        EXPECT_EQ(unasked, 0) << "the pumps that were asked for keep the window's fallback away";
+      } else {
+        // The fallback: one pump per 4096 steps (a machine without the fast run asks every
+        // 32 steps there too).
+        EXPECT_GE(unasked, queries / (4096 / 32) - 2);
+        EXPECT_LE(unasked, queries / (4096 / perQuery) + 2);
+      }
+    }
+  }
+}
+
 }  // namespace
