@@ -130,9 +130,12 @@ function(brenvik_add_test name)
   # the same, and a test program ends without sixteen idle raster threads, which the leak
   # checker must stop at exit and sometimes fails to under load. Its shader disk cache is
   # off for the same reason (its writer thread is busy at exit while a run compiles new
-  # shaders), and so that tests write nothing to the home folder.
+  # shaders), and so that tests write nothing to the home folder. The leak checker does not
+  # follow the dynamic thread-local blocks of libraries loaded at run time (the GL driver's):
+  # its record of them can hold a bogus range that crashes its scan at exit.
   set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy BRENVIK_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data
-          LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp)
+          LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp
+          ASAN_OPTIONS=intercept_tls_get_addr=0)
   if(BRENVIK_TEST_SHARDS)
     brenvik_add_test_shards(${name} "${srcs}" "${env}")
   else()

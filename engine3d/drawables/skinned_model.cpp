@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 
 #include "engine3d/data/error_reporter.h"
 #include "engine3d/models/poly_data.h"
@@ -53,6 +54,7 @@ void CMotionObject::Clear()
   m_ready = false;
   m_indexBuffer.Reset();
   m_vertexBuffer.Reset();
+  m_debugNormalLines.Release();
   m_meshes.Clear();  // before the model: the meshes point into it
   m_materials.Clear();
   m_model.Reset();
@@ -100,6 +102,10 @@ bool CMotionObject::CreateBuffers(IGraphEngine& graph)
     if (!buffer || !buffer->CreateStatic(count, indices32, data)) return false;
     m_indexBuffer = std::move(buffer);
   }
+  if (m_debugNormals && m_model) {
+    const size_t lines = m_model->GetRenderVertices().size();
+    if (lines > size_t(INT32_MAX / 2) || !m_debugNormalLines.Create(int32_t(lines * 2), graph)) return false;
+  }
   SetMeshOptions();
   m_ready = true;
   return true;
@@ -145,6 +151,7 @@ bool CMotionObject::Update(const std::vector<math3d::SMatrix>& bones, const math
       m_skinning.SetIdentity();
     // Once per frame: every pass and the shadow caster draw from these entries.
     m_skinning.MakeEntries();
+    if (m_debugNormals && m_model && !m_debugNormalLines.Write(m_skinning.Matrices(), *m_model.Get())) return false;
   }
 
   m_world = ComputeWorldMatrix();
@@ -207,6 +214,8 @@ bool CMotionObject::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngi
   if (!m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
   for (size_t i = 0; i < m_meshes.GetSize(); ++i)
     if (!m_meshes.Get(i).Draw(pass, renderer, graph)) return false;
+  if (pass == renderer::kPassOpaque && m_debugNormals)
+    return renderer && m_debugNormalLines.Draw(*renderer, *graph, m_world);
   return true;
 }
 

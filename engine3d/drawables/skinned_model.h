@@ -15,6 +15,7 @@
 #include "engine3d/drawables/runtime_mesh.h"
 #include "engine3d/drawables/skinning_palette.h"
 #include "engine3d/models/sphere.h"
+#include "engine3d/renderer/debug_normal.h"
 #include "foundation/common/ref_forms.h"
 
 namespace engine3d::drawables {
@@ -34,7 +35,8 @@ public:
   bool Create(models::CPolyData* model, bool debugNormals, renderer::CSurfaceTextureManager* textures,
               renderer::ISurfaceTextureDevice* textureDevice = nullptr);
   // Main thread: the vertex and index buffers (none, and true, for a model without
-  // corners), then the object counts as ready.
+  // corners) and, with debug normals on, the line buffer of two vertices per render
+  // vertex; then the object counts as ready.
   bool CreateBuffers(IGraphEngine& graph);
   void Clear();
 
@@ -44,7 +46,9 @@ public:
   // The frame's update with the bone matrices, the view and projection matrices and the
   // elapsed ms. Bone matrices of the palette's count set the skinning matrices (offset x
   // bone, or the identity when the offsets are not of that count); another count leaves
-  // them as they were. Nothing is done before the buffers are made. Always true.
+  // them as they were; with debug normals on, those matched bones also pose the normal
+  // lines, and failing to write them is the update's only failure. Nothing is done before
+  // the buffers are made.
   bool Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view, const math3d::SMatrix& projection,
               float elapsedMs, float shadowBoneRadius, int32_t shadowMode);
   // base matrix x scale x orientation x translation (row vectors).
@@ -53,6 +57,7 @@ public:
   // radius without bones), widened by the shadow bone radius.
   models::CSphereVolume ComputeBoundingSphere(float shadowBoneRadius, const std::vector<math3d::SMatrix>& bones) const;
 
+  // Pass 0 also draws the debug normals (when on) with the world matrix.
   bool Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph) override;
   bool IsTransparent() const override;
   float GetDepth() const override { return m_depth; }
@@ -75,6 +80,7 @@ public:
   bool UsesSecondUV() const { return m_usesSecondUV; }
   bool UsesNormalMaps() const { return m_usesNormalMaps; }
   bool HasDebugNormals() const { return m_debugNormals; }
+  const renderer::CDebugNormal& DebugNormals() const { return m_debugNormalLines; }
 
   // Copied from the instance by its owner every frame.
   math3d::SMatrix baseMatrix;
@@ -107,6 +113,7 @@ private:
   bool m_usesSecondUV = false;
   bool m_usesNormalMaps = false;
   bool m_debugNormals = false;
+  renderer::CDebugNormal m_debugNormalLines;
   models::CSphereVolume m_shadowSphere;
 };
 

@@ -64,14 +64,16 @@ protected:
 };
 
 // The shadow maps and post-process frames of the view: the parts of IViewPasses that are
-// not the instance views' or the debug lines'.
+// not the instance views' or the debug lines', given the model's settings and the frame's
+// caster spheres where they need them (CViewEffects is the one on the device).
 class IViewEffects {
 public:
   virtual bool CreateShadowMaps(int32_t sizeLevel) = 0;
   virtual void ReleaseShadowMaps() = 0;
   virtual bool RefreshShadowMaps() = 0;
-  virtual bool DrawShadowMaps(const CDrawInstanceList& list) = 0;
-  virtual bool BindShadowMap(int32_t stage, math3d::SMatrix& matrix, float& boundary) = 0;
+  virtual bool DrawShadowMaps(const SSceneSettings& settings, const models::CSphereVolumeList& casters) = 0;
+  virtual bool BindShadowMap(int32_t stage, const SSceneSettings& settings, math3d::SMatrix& matrix,
+                             float& boundary) = 0;
   virtual bool DrawShadowDebugSprites() = 0;
   virtual bool CreateDOFFrame(int32_t width, int32_t height) = 0;
   virtual void ReleaseDOFFrame() = 0;
@@ -81,7 +83,7 @@ public:
   virtual bool CreateAOFrame(int32_t width, int32_t height) = 0;
   virtual void ReleaseAOFrame() = 0;
   virtual bool RefreshAOFrame() = 0;
-  virtual bool RenderAO(IRenderTexture* zMap) = 0;
+  virtual bool RenderAO(IRenderTexture* zMap, const SSceneSettings& settings) = 0;
   virtual bool ComposeAO(int32_t r, int32_t g, int32_t b, bool occlusionAlone) = 0;
 
 protected:
@@ -95,8 +97,8 @@ public:
   bool CreateShadowMaps(int32_t) override { return false; }
   void ReleaseShadowMaps() override {}
   bool RefreshShadowMaps() override { return true; }
-  bool DrawShadowMaps(const CDrawInstanceList&) override { return true; }
-  bool BindShadowMap(int32_t, math3d::SMatrix&, float&) override { return false; }
+  bool DrawShadowMaps(const SSceneSettings&, const models::CSphereVolumeList&) override { return true; }
+  bool BindShadowMap(int32_t, const SSceneSettings&, math3d::SMatrix&, float&) override { return false; }
   bool DrawShadowDebugSprites() override { return true; }
   bool CreateDOFFrame(int32_t, int32_t) override { return false; }
   void ReleaseDOFFrame() override {}
@@ -105,7 +107,7 @@ public:
   bool CreateAOFrame(int32_t, int32_t) override { return false; }
   void ReleaseAOFrame() override {}
   bool RefreshAOFrame() override { return true; }
-  bool RenderAO(IRenderTexture*) override { return true; }
+  bool RenderAO(IRenderTexture*, const SSceneSettings&) override { return true; }
   bool ComposeAO(int32_t, int32_t, int32_t, bool) override { return true; }
 };
 
@@ -160,10 +162,13 @@ private:
     bool CreateShadowMaps(int32_t level) override { return m_view.m_effects.CreateShadowMaps(level); }
     void ReleaseShadowMaps() override { m_view.m_effects.ReleaseShadowMaps(); }
     bool RefreshShadowMaps() override { return m_view.m_effects.RefreshShadowMaps(); }
-    bool DrawShadowMaps(const CDrawInstanceList& list) override { return m_view.m_effects.DrawShadowMaps(list); }
+    bool DrawShadowMaps(const CDrawInstanceList&) override
+    {
+      return m_view.m_model && m_view.m_effects.DrawShadowMaps(m_view.m_model->Settings(), m_view.m_spheres);
+    }
     bool BindShadowMap(int32_t stage, math3d::SMatrix& matrix, float& boundary) override
     {
-      return m_view.m_effects.BindShadowMap(stage, matrix, boundary);
+      return m_view.m_model && m_view.m_effects.BindShadowMap(stage, m_view.m_model->Settings(), matrix, boundary);
     }
     bool DrawShadowDebugSprites() override { return m_view.m_effects.DrawShadowDebugSprites(); }
     bool CreateDOFFrame(int32_t w, int32_t h) override { return m_view.m_effects.CreateDOFFrame(w, h); }
@@ -176,7 +181,10 @@ private:
     bool CreateAOFrame(int32_t w, int32_t h) override { return m_view.m_effects.CreateAOFrame(w, h); }
     void ReleaseAOFrame() override { m_view.m_effects.ReleaseAOFrame(); }
     bool RefreshAOFrame() override { return m_view.m_effects.RefreshAOFrame(); }
-    bool RenderAO(IRenderTexture* zMap) override { return m_view.m_effects.RenderAO(zMap); }
+    bool RenderAO(IRenderTexture* zMap) override
+    {
+      return m_view.m_model && m_view.m_effects.RenderAO(zMap, m_view.m_model->Settings());
+    }
     bool ComposeAO(int32_t r, int32_t g, int32_t b, bool alone) override
     {
       return m_view.m_effects.ComposeAO(r, g, b, alone);

@@ -44,16 +44,6 @@ int32_t CGlPostDevice::GetViewWidth() { return m_engine.GetViewWidth(); }
 
 int32_t CGlPostDevice::GetViewHeight() { return m_engine.GetViewHeight(); }
 
-IIndexBuffer* CGlPostDevice::CreateIndexBuffer() { return m_engine.CreateIndexBuffer(); }
-
-bool CGlPostDevice::DrawIndexedTriangles(IVertexBuffer& vertices, IIndexBuffer& indices, int32_t triangles)
-{
-  // Every vertex buffer of this engine is one of its own.
-  auto& buffer = static_cast<glrenderer::CVertexBuffer&>(vertices);
-  return buffer.Bind() && indices.Bind() &&
-         buffer.DrawIndexedTriangles(0, 0, buffer.GetVertexCount(), 0, static_cast<int>(triangles));
-}
-
 void CGlPostDevice::UnbindStage(int32_t stage)
 {
   if (stage >= 0) platform::gpu::BindTexture(stage, 0);

@@ -27,8 +27,6 @@ public:
   bool SetAlphaTest(int32_t mode, int32_t reference) override;
   int32_t GetViewWidth() override;
   int32_t GetViewHeight() override;
-  IIndexBuffer* CreateIndexBuffer() override;
-  bool DrawIndexedTriangles(IVertexBuffer& vertices, IIndexBuffer& indices, int32_t triangles) override;
   void UnbindStage(int32_t stage) override;
   bool HasContents(IVertexBuffer& buffer) override;
 

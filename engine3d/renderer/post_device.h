@@ -1,9 +1,9 @@
 #pragma once
 // What the shadow maps, screen sprites, blur buffers and post-process frames ask of the
 // graph engine beyond IGraphEngine: the screen filters, the transformed-sprite shader
-// with an exact colour, the depth clear, the alpha test, the view size,
-// index buffers and indexed draws, stage unbinding and the lost-contents query of a
-// buffer. Implemented on the OpenGL renderer by gl_post_device.h, by a recorder in tests.
+// with an exact colour, the depth clear, the alpha test, the view size, stage unbinding
+// and the lost-contents query of a buffer (index buffers and indexed draws are the graph
+// engine's own). Implemented on the OpenGL renderer by gl_post_device.h, by a recorder in tests.
 #include <cstdint>
 
 #include "contracts/graphics/graph_engine.h"
@@ -43,10 +43,6 @@ public:
   virtual bool SetAlphaTest(int32_t mode, int32_t reference) = 0;
   virtual int32_t GetViewWidth() = 0;
   virtual int32_t GetViewHeight() = 0;
-  // One reference for the caller, or null.
-  virtual IIndexBuffer* CreateIndexBuffer() = 0;
-  // Binds both buffers and draws `triangles` triangles from the first index.
-  virtual bool DrawIndexedTriangles(IVertexBuffer& vertices, IIndexBuffer& indices, int32_t triangles) = 0;
   virtual void UnbindStage(int32_t stage) = 0;
   // False once a device reset has dropped what was written into the buffer.
   virtual bool HasContents(IVertexBuffer& buffer) = 0;

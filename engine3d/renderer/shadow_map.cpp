@@ -149,7 +149,7 @@ bool CShadowMap::Create(int32_t sizeLevel)
 
   m_viewport = m_graph.CreateViewport();
   m_discVertices = m_graph.CreateVertexBuffer();
-  m_discIndices = m_device.CreateIndexBuffer();
+  m_discIndices = m_graph.CreateIndexBuffer();
   if (!m_viewport || !m_discVertices || !m_discIndices) return false;
   if (!m_discVertices->CreateDynamic(m_discSegments + 1, kModelVertexElements, 10, 0) ||
       !m_discIndices->CreateDynamic(3 * m_discSegments, false) || !WriteDisc())
@@ -348,8 +348,9 @@ bool CShadowMap::SetupCasterShader(const SMatrix& world, bool skinned, const IMa
 bool CShadowMap::DrawRoundShadow(const SMatrix& world)
 {
   if (!m_discVertices || !m_discIndices) return false;
-  const bool drawn = SetupCasterShader(world, false, nullptr, nullptr, nullptr) &&
-                     m_device.DrawIndexedTriangles(*m_discVertices, *m_discIndices, m_discSegments);
+  const bool drawn = SetupCasterShader(world, false, nullptr, nullptr, nullptr) && m_discVertices->Bind() &&
+                     m_discIndices->Bind() &&
+                     m_discVertices->DrawIndexedTriangles(0, 0, m_discVertices->GetVertexCount(), 0, m_discSegments);
   m_graph.ResetCurrentShader();
   m_device.SetAlphaTest(0, 0);
   return drawn;

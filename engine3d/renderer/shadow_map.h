@@ -20,6 +20,7 @@
 #include "engine3d/renderer/post_device.h"
 #include "engine3d/renderer/scene_parts.h"
 #include "engine3d/renderer/screen_sprite.h"
+#include "engine3d/renderer/shadow_caster.h"
 
 namespace engine3d::renderer {
 
@@ -48,7 +49,7 @@ SShadowCamera ShadowCameraOf(const SSceneSettings& settings);
 inline constexpr int32_t kDiscSegments = 32;
 inline constexpr int32_t kShadowDebugSpriteSide = 128;
 
-class CShadowMap {
+class CShadowMap final : public IShadowCasterTarget {
 public:
   CShadowMap(IGraphEngine& graph, IPostDevice& device, ISceneOwner& owner)
       : m_graph(graph), m_device(device), m_owner(owner)
@@ -80,9 +81,9 @@ public:
   // The caster shader for a draw with the light's matrices; alpha-tested at 192 when the
   // draw has a base texture, which is bound to stage 0.
   bool SetupCasterShader(const math3d::SMatrix& world, bool skinned, const IMatrixList* matrices,
-                         const IMatrixIndexList* indices, const CDrawParam* draw);
+                         const IMatrixIndexList* indices, const CDrawParam* draw) override;
   // The disc under `world` through the caster shader.
-  bool DrawRoundShadow(const math3d::SMatrix& world);
+  bool DrawRoundShadow(const math3d::SMatrix& world) override;
   // The unblurred map as a 128 x 128 sprite at the top-left corner.
   bool DrawDebugSprite();
 

@@ -2,13 +2,17 @@
 // with their parameters and device state, index widths, readiness, and shadow casting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
 
 #include "engine3d/drawables/poly_object.h"
 #include "engine3d/renderer/renderer.h"
+#include "engine3d/renderer/shadow_map.h"
 #include "tests/engine3d/drawables/drawable_fixture.h"
+#include "tests/engine3d/renderer/post_device_fake.h"
+#include "tests/engine3d/renderer/scene_fakes.h"
 
 namespace drawables_test {
 namespace {
@@ -359,6 +363,57 @@ TEST(PolyObject, ShadowCastersUseTheMapFromMode3AndTheDiscBelow)
   EXPECT_TRUE(quiet.object.DrawShadowCaster(target, quiet.graph, 3));
   EXPECT_TRUE(target.log.empty());
   EXPECT_TRUE(quiet.graph.log.empty());
+}
+
+// The real shadow map as the caster target: the meshes draw with its light matrices during
+// the split's pass, and below mode 3 the map's own disc is drawn.
+TEST(PolyObject, ShadowCastersDrawIntoTheShadowMap)
+{
+  namespace r = engine3d::renderer;
+  CObjectRig rig(TwoMaterials());
+  ASSERT_TRUE(rig.Make());
+  rig.graph.viewportsMade = true;
+  r::fakes::CRecordingPostDevice device(rig.graph.log);
+  r::fakes::CFakeOwner owner;
+  r::CSplitShadowMap maps(rig.graph, device, owner);
+  ASSERT_TRUE(maps.Create(10));
+  CPolyObject& object = rig.object;
+  object.castsShadow = true;
+  object.position = {4, 5, 6};
+  object.Update(math3d::SMatrix(), math3d::SMatrix(), 0, 0, 3);
+  object.ApplyDrawOptions(false);
+  engine3d::models::CSphereVolumeList casters;
+  casters.Add(object.GetBoundingSphere());
+  r::SSceneSettings settings;
+
+  struct SCase {
+    int32_t mode;
+    const char* draw;  // the caster's indexed draw inside the pass
+  } const cases[] = {{3, "draw indexed 0 6 0 2"}, {2, "draw indexed 0 33 0 32"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    rig.graph.log.clear();
+    rig.graph.lastMode = -1;
+    bool inPass = false;
+    ASSERT_TRUE(maps.Build(settings, casters, [&](r::CShadowMap& map) {
+      inPass = map.IsInPass();
+      return object.DrawShadowCaster(map, rig.graph, c.mode);
+    }));
+    EXPECT_TRUE(inPass);
+    const r::CShadowMap& map = *maps.GetMap(0);
+    EXPECT_EQ(rig.graph.lastMode, 1) << "the caster shader";
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) {
+        EXPECT_FLOAT_EQ(rig.graph.lastView.m[i][j], map.GetLightView().m[i][j]);
+        EXPECT_FLOAT_EQ(rig.graph.lastProjection.m[i][j], map.GetLightProjection().m[i][j]);
+      }
+    const auto& log = rig.graph.log;
+    const auto clear = std::find(log.begin(), log.end(), "clear FFFFFFFF depth 1");
+    const auto drawn = std::find(log.begin(), log.end(), std::string(c.draw));
+    ASSERT_NE(clear, log.end());
+    ASSERT_NE(drawn, log.end());
+    EXPECT_LT(clear, drawn) << "drawn inside the pass";
+  }
 }
 
 }  // namespace

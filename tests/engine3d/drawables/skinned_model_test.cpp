@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "contracts/definitions/exreader.h"
@@ -12,6 +13,7 @@
 #include "engine3d/drawables/mesh_motion_colors.h"
 #include "engine3d/drawables/motion_state.h"
 #include "engine3d/drawables/skinned_model.h"
+#include "engine3d/models/vertex_writer.h"
 #include "engine3d/renderer/renderer.h"
 #include "engine3d/skeleton/motion_data.h"
 #include "engine3d/skeleton/skeleton.h"
@@ -89,9 +91,9 @@ struct CSkinRig {
   CSkinRig(const CSkinRig&) = delete;
   CSkinRig& operator=(const CSkinRig&) = delete;
 
-  bool Make()
+  bool Make(bool debugNormals = false)
   {
-    if (!loaded.ok || !object.Create(loaded.model, false, &textures, &device)) return false;
+    if (!loaded.ok || !object.Create(loaded.model, debugNormals, &textures, &device)) return false;
     if (!textures.Update(device, false) || !object.CreateBuffers(graph)) return false;
     std::vector<int32_t> parents;
     for (const auto& bone : loaded.model->GetBones()) parents.push_back(bone.parent);
@@ -490,6 +492,59 @@ TEST(MotionObject, NothingIsDrawnOrUpdatedBeforeTheBuffers)
   rig.object.Clear();
   EXPECT_EQ(rig.object.GetModel(), nullptr);
   EXPECT_EQ(rig.object.GetSkinning().GetCount(), 0);
+}
+
+TEST(MotionObject, DebugNormalsFollowTheSkinningAndDrawInTheOpaquePass)
+{
+  CSkinRig rig;
+  ASSERT_TRUE(rig.Make(true));
+  CMotionObject& object = rig.object;
+  // The line buffer is made last: two vertices per render vertex, nothing written yet.
+  auto* lines = rig.graph.lastVertexBuffer;
+  const auto& renderVertices = rig.loaded.model->GetRenderVertices();
+  ASSERT_FALSE(renderVertices.empty());
+  EXPECT_EQ(lines->GetVertexCount(), int(2 * renderVertices.size()));
+  EXPECT_FALSE(object.DebugNormals().IsCreated());
+
+  object.SetBoneOffsets(BindInverses());
+  ASSERT_TRUE(rig.Frame(1));
+  ASSERT_TRUE(object.DebugNormals().IsCreated());
+  // A corner bound to one bone starts its line at its rest position through that bone's
+  // skinning matrix.
+  const auto& positions = rig.loaded.model->GetPositions();
+  const auto& skinning = object.GetSkinning().Matrices();
+  bool checked = false;
+  for (size_t i = 0; i < renderVertices.size() && !checked; ++i) {
+    const auto& at = positions[size_t(renderVertices[i].position)];
+    if (at.bones.size() != 1) continue;
+    math3d::S3D want;
+    math3d::TransformCoord({at.x, at.y, at.z}, skinning[size_t(at.bones[0])], want);
+    float got[3];
+    std::memcpy(got, lines->bytes.data() + 2 * i * size_t(lines->stride) + engine3d::models::model_vertex::kPosition,
+                sizeof got);
+    EXPECT_NEAR(got[0], want.x, 1e-5f);
+    EXPECT_NEAR(got[1], want.y, 1e-5f);
+    EXPECT_NEAR(got[2], want.z, 1e-5f);
+    checked = true;
+  }
+  EXPECT_TRUE(checked);
+
+  // Only the opaque pass draws them, after the meshes.
+  for (int32_t pass = 0; pass < 7; ++pass) {
+    rig.graph.log.clear();
+    ASSERT_TRUE(object.Draw(pass, &rig.renderer, &rig.graph));
+    const bool drawn = !rig.graph.log.empty() && rig.graph.log.back().rfind("draw lines", 0) == 0;
+    EXPECT_EQ(drawn, pass == 0) << "pass " << pass;
+  }
+  EXPECT_FALSE(object.Draw(0, nullptr, &rig.graph)) << "no renderer to draw the lines with";
+
+  // Bones of another count leave the lines as they were; a line buffer that cannot be
+  // written fails the update.
+  const std::vector<uint8_t> written = lines->bytes;
+  EXPECT_TRUE(object.Update({math3d::SMatrix()}, math3d::SMatrix(), math3d::SMatrix(), 0, 0, 0));
+  EXPECT_EQ(lines->bytes, written);
+  lines->bytes.clear();
+  EXPECT_FALSE(object.Update(rig.Bones(0), math3d::SMatrix(), math3d::SMatrix(), 0, 0, 0));
 }
 
 TEST(MotionObject, MotionTracksColourTheMeshesOverTheInstanceColours)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine3d/renderer/view_effects.h"
 #include "graph_engine_fake.h"
+#include "post_device_fake.h"
 #include "scene_fakes.h"
 #include "view_fakes.h"
 
@@ -83,8 +85,11 @@ public:
   bool CreateShadowMaps(int32_t level) override { return Note("shadow maps " + std::to_string(level), makes); }
   void ReleaseShadowMaps() override { Note("shadow maps released"); }
   bool RefreshShadowMaps() override { return true; }
-  bool DrawShadowMaps(const CDrawInstanceList&) override { return Note("shadow splits"); }
-  bool BindShadowMap(int32_t stage, math3d::SMatrix&, float&) override
+  bool DrawShadowMaps(const SSceneSettings&, const models::CSphereVolumeList&) override
+  {
+    return Note("shadow splits");
+  }
+  bool BindShadowMap(int32_t stage, const SSceneSettings&, math3d::SMatrix&, float&) override
   {
     return Note("shadow bind " + std::to_string(stage));
   }
@@ -96,7 +101,7 @@ public:
   bool CreateAOFrame(int32_t, int32_t) override { return Note("ao frame", makes); }
   void ReleaseAOFrame() override { Note("ao frame released"); }
   bool RefreshAOFrame() override { return true; }
-  bool RenderAO(IRenderTexture*) override { return Note("ao render"); }
+  bool RenderAO(IRenderTexture*, const SSceneSettings&) override { return Note("ao render"); }
   bool ComposeAO(int32_t, int32_t, int32_t, bool) override { return Note("ao compose"); }
 
   bool makes = true;
@@ -386,6 +391,115 @@ TEST(CassorViewTest, CountRenderedColoursBuildsWithoutElapsedTime)
   std::array<uint32_t, 256> untouched{};
   EXPECT_FALSE(view.CountRenderedColours(untouched));
   EXPECT_EQ(untouched, (std::array<uint32_t, 256>{}));
+}
+
+// The instance views' casters: a round shadow each, noted with the shadow mode.
+class CDiscCasters final : public IShadowCasterSource {
+public:
+  explicit CDiscCasters(Log& log) : m_log(log) {}
+  bool DrawShadowCasters(IShadowCasterTarget& map, IGraphEngine&, int32_t shadowMode) override
+  {
+    m_log.push_back("casters " + std::to_string(shadowMode));
+    return map.DrawRoundShadow(math3d::SMatrix());
+  }
+
+private:
+  Log& m_log;
+};
+
+// A view whose effects are the real shadow maps and post frames over the recorders, with
+// every effect on: shadow mode 3, depth of field, ambient occlusion and the shadow map's
+// debug sprite.
+struct SEffectsFixture {
+  SEffectsFixture()
+  {
+    graph.viewportsMade = graph.indexBuffersMade = graph.quietBuffers = true;
+    device.caps = AllCaps();
+    SSceneSettings& s = model.Settings();
+    s.drawMode = 3;
+    s.shadowMode = 3;
+    s.shadowMapLevel = 10;
+    s.effectSwitches[2] = 1;
+    s.depthOfField = true;
+    s.renderOptions[9] = 1;
+    s.debugMode[4] = 1;
+    s.viewport = {0, 0, 64, 32};
+    s.splitBounds = {0.25f, 0.5f};
+    scene.drawables = {&drawable};
+  }
+  fakes::CRecordingGraphEngine graph;
+  Log& log = graph.log;
+  CLoggingDevice device{log};
+  CLoggingScene scene{log};
+  fakes::CRecordingPostDevice post{log};
+  fakes::CFakeOwner owner;
+  CDiscCasters casters{log};
+  CViewEffects effects{graph, post, owner, casters};
+  CSurfaceDevice surfaces;
+  CCassorModel model{owner};
+  CLoggingDrawable drawable{log};
+  CCassorView view{owner, scene, effects, {&device, &surfaces}};
+};
+
+// Where a line first appears in the log; the log's size when it does not.
+size_t FirstAt(const Log& log, const std::string& line)
+{
+  return static_cast<size_t>(std::find(log.begin(), log.end(), line) - log.begin());
+}
+
+TEST(CassorViewEffectsTest, TheFrameBuildsShadowsAndPostFramesInOrder)
+{
+  SEffectsFixture f;
+  ASSERT_TRUE(f.view.Init(f.model, &f.graph));
+  ASSERT_TRUE(f.view.Build(16));
+  ASSERT_EQ(f.effects.ShadowMaps().GetCount(), 1u);
+  EXPECT_EQ(f.effects.ShadowMaps().GetMap(0)->GetWidth(), 4);
+  EXPECT_EQ(f.effects.DOFFrame().GetWidth(), 64);
+  EXPECT_EQ(f.effects.AOFrame().GetHeight(), 32);
+
+  f.log.clear();
+  ASSERT_TRUE(f.view.Draw());
+  EXPECT_TRUE(f.owner.shown.empty());
+  const Log& log = f.log;
+  // The casters draw into the cleared map and it is blurred; the occlusion renders from the
+  // Z map; split 0's blurred map is bound to the shadow stage before the opaque pass; the
+  // debug sprite follows the overlay pass; depth of field comes last.
+  const std::vector<std::string> order = {"clear FFFFFFFF depth 1",
+                                          "casters 3",
+                                          "draw indexed 0 33 0 32",
+                                          "blur shader 1 0 5 1 4x4",
+                                          "pass 3",
+                                          "ssao shader",
+                                          "bind 5 1 1",
+                                          "pass 0",
+                                          "pass 6",
+                                          "transformed 1000 FFFFFFFF",
+                                          "dof shader 70 0 0 0 64x32"};
+  size_t previous = 0;
+  for (const std::string& line : order) {
+    const size_t at = FirstAt(log, line);
+    ASSERT_LT(at, log.size()) << line;
+    EXPECT_GE(at, previous) << line;
+    previous = at;
+  }
+  // The scene reads split 0's matrix, the model's first split boundary and bias.
+  const CRenderShadowParam& shadow = f.view.Renderer().Param().shadows[0];
+  const math3d::SMatrix expected = f.effects.ShadowMaps().GetShadowMatrix();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(shadow.matrix.m[r][c], expected.m[r][c]);
+  EXPECT_EQ(shadow.splitBoundary, 0.25f);
+  EXPECT_EQ(shadow.bias, f.model.Settings().shadowBias);
+}
+
+TEST(CassorViewEffectsTest, AFittingMethodOtherThanSphereOrFrustumFailsTheShadowBuild)
+{
+  SEffectsFixture f;
+  f.model.Settings().shadowFitting = 2;
+  ASSERT_TRUE(f.view.Init(f.model, &f.graph));
+  ASSERT_TRUE(f.view.Build(16));
+  EXPECT_FALSE(f.view.Draw());
+  EXPECT_EQ(f.owner.shown, (std::vector<std::string>{"シャドウマップのビルドに失敗しました"}));
+  EXPECT_EQ(FirstAt(f.log, "casters 3"), f.log.size());
 }
 
 }  // namespace

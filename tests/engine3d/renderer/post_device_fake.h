@@ -1,6 +1,6 @@
 #pragma once
 // The post passes' device seam as a recorder writing into a recording graph engine's
-// log, with index buffers that keep their indices.
+// log.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -58,16 +58,6 @@ public:
   }
   int32_t GetViewWidth() override { return viewWidth; }
   int32_t GetViewHeight() override { return viewHeight; }
-  IIndexBuffer* CreateIndexBuffer() override
-  {
-    lastIndexBuffer = new CRecordingIndexBuffer();
-    return lastIndexBuffer;
-  }
-  bool DrawIndexedTriangles(IVertexBuffer&, IIndexBuffer&, int32_t triangles) override
-  {
-    m_log.push_back("draw triangles " + std::to_string(triangles));
-    return true;
-  }
   void UnbindStage(int32_t stage) override { m_log.push_back("unbind " + std::to_string(stage)); }
   bool HasContents(IVertexBuffer&) override { return contentsKept; }
 
@@ -83,7 +73,6 @@ public:
   int32_t viewWidth = 640;
   int32_t viewHeight = 480;
   SOcclusionShaderArgs lastOcclusion;
-  CRecordingIndexBuffer* lastIndexBuffer = nullptr;  // not counted
 
 private:
   std::vector<std::string>& m_log;

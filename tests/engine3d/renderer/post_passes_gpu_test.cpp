@@ -127,6 +127,11 @@ protected:
     m_objects.push_back(vb);
     return vb;
   }
+  // The two triangles of a quad through the graph engine's own indexed draw.
+  static bool DrawQuad(IVertexBuffer& vertices, IIndexBuffer& indices)
+  {
+    return vertices.Bind() && indices.Bind() && vertices.DrawIndexedTriangles(0, 0, vertices.GetVertexCount(), 0, 2);
+  }
   IIndexBuffer* QuadIndices()
   {
     IIndexBuffer* ib = m_engine->CreateIndexBuffer();
@@ -301,7 +306,7 @@ TEST_F(PostPassesGpuTest, TheZMapHoldsViewDepthOverFar)
   EXPECT_TRUE(m_engine->ClearTargetAndDepth(0, 1.0f));
   m_engine->SetBlendMode(0);
   EXPECT_TRUE(m_engine->Set3DShader(&render, &draw, &shader));
-  EXPECT_TRUE(m_device->DrawIndexedTriangles(*wall, *indices, 2));
+  EXPECT_TRUE(DrawQuad(*wall, *indices));
   EXPECT_TRUE(zMap->EndDraw());
   m_engine->ResetCurrentShader();
   const Picture picture = Read(zMap);
@@ -367,7 +372,7 @@ TEST_F(PostPassesGpuTest, AShadowedReceiverIsDarkerThanALitOne)
     CDrawParam casterDraw;
     casterDraw.texture = c.texture;
     EXPECT_TRUE(map.SetupCasterShader(math3d::SMatrix(), false, nullptr, nullptr, &casterDraw));
-    EXPECT_TRUE(m_device->DrawIndexedTriangles(*caster, *indices, 2));
+    EXPECT_TRUE(DrawQuad(*caster, *indices));
     m_device->SetAlphaTest(0, 0);
     ASSERT_TRUE(maps.EndSplit(0));
 
@@ -377,7 +382,7 @@ TEST_F(PostPassesGpuTest, AShadowedReceiverIsDarkerThanALitOne)
     m_engine->SetBlendMode(0);
     EXPECT_TRUE(m_engine->Set3DShader(&render, &receiverDraw, &shader));
     EXPECT_TRUE(map.GetBlurredTexture()->Bind(kShadowMapStage, 1, 0, 1));
-    EXPECT_TRUE(m_device->DrawIndexedTriangles(*receiver, *indices, 2));
+    EXPECT_TRUE(DrawQuad(*receiver, *indices));
     EXPECT_TRUE(output->EndDraw());
     m_device->UnbindStage(kShadowMapStage);
     m_engine->ResetCurrentShader();

@@ -49,7 +49,10 @@ S3D Through(const S3D& v, const SMatrix& m)
 }
 
 struct ShadowFixture : ::testing::Test {
-  ShadowFixture() { graph.vertexBuffersMade = graph.viewportsMade = graph.quietBuffers = true; }
+  ShadowFixture()
+  {
+    graph.vertexBuffersMade = graph.indexBuffersMade = graph.viewportsMade = graph.quietBuffers = true;
+  }
   fakes::CRecordingGraphEngine graph;
   fakes::CRecordingPostDevice device{graph.log};
   fakes::CFakeOwner owner;
@@ -90,8 +93,8 @@ TEST_F(ShadowFixture, CreationMakesTheMapItsBlurDiscAndSprite)
 
   // The disc: 33 model vertices (the unit circle turned about Y, then the centre), all
   // white, and the fan of 32 triangles closing on vertex 0.
-  ASSERT_NE(device.lastIndexBuffer, nullptr);
-  const std::vector<uint32_t>& indices = device.lastIndexBuffer->indices;
+  ASSERT_NE(map.GetDiscIndices(), nullptr);
+  const std::vector<uint32_t>& indices = static_cast<fakes::CRecordingIndexBuffer*>(map.GetDiscIndices())->indices;
   ASSERT_EQ(indices.size(), 96u);
   for (int i = 0; i < 32; ++i) {
     EXPECT_EQ(indices[3 * i], uint32_t(i));
@@ -338,7 +341,8 @@ TEST_F(ShadowFixture, CasterShaderRoundShadowAndDebugSprite)
 
   graph.log.clear();
   ASSERT_TRUE(map.DrawRoundShadow(world));
-  EXPECT_EQ(graph.log, (Log{"alpha test 0 0", "shader 20", "draw triangles 32", "reset shader", "alpha test 0 0"}));
+  EXPECT_EQ(graph.log, (Log{"alpha test 0 0", "shader 20", "bind indices", "draw indexed 0 33 0 32", "reset shader",
+                            "alpha test 0 0"}));
   graph.shaderSelects = false;
   EXPECT_FALSE(map.DrawRoundShadow(world));
   EXPECT_EQ(graph.log.back(), "alpha test 0 0");
