@@ -15,15 +15,14 @@
 #include <epoxy/gl.h>
 
 #include <array>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/counted_allocations.h"
 #include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "engine3d/drawables/poly_object.h"
@@ -35,41 +34,6 @@
 #include "graphics/surfacefactory/surface.h"
 #include "platform/gpu/gl_context.h"
 #include "testsupport/writers/pol_writer.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-void* CountedAllocation(std::size_t size)
-{
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-
-// Kept out of line: inlined into the replaced deletes, the free would be seen as freeing what
-// `new` returned.
-[[gnu::noinline]] void ReleaseAllocation(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p) noexcept { ReleaseAllocation(p); }
-void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p, std::size_t) noexcept { ReleaseAllocation(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { ReleaseAllocation(p); }
 
 namespace {
 
@@ -283,9 +247,9 @@ std::vector<uint8_t> ReadBack()
 
 long AllocationsPerFrame(bool ours, int frames)
 {
-  const long before = g_allocations.load();
+  const uint64_t before = bench::Allocations();
   for (int i = 0; i < frames; ++i) ours ? S().OurFrame() : S().PeerFrame();
-  return (g_allocations.load() - before) / frames;
+  return long(bench::Allocations() - before) / frames;
 }
 
 void CheckOutputs()

@@ -8,14 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/counted_allocations.h"
 #include "bench/output_check.h"
 #include "bench/parts_scene.h"
 #include "bench/ratio_reporter.h"
@@ -31,46 +30,6 @@
 #include "parts/sprites/sprite_surface.h"
 #include "testsupport/parts/fake_parts_host.h"
 #include "testsupport/parts/process_sprite_services.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Every allocation of the process is counted; all forms go through malloc and free.
-namespace {
-
-void* CountedAllocation(std::size_t size)
-{
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-
-// Kept out of line: inlined into the replaced deletes, the free would be seen as freeing what
-// `new` returned.
-[[gnu::noinline]] void ReleaseAllocation(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p) noexcept { ReleaseAllocation(p); }
-void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p, std::size_t) noexcept { ReleaseAllocation(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { ReleaseAllocation(p); }
 
 namespace {
 
@@ -120,13 +79,13 @@ void UpdatePartsEngine(benchmark::State& state)
 {
   EngineSetup setup(int(state.range(0)));
   setup.Frame();
-  const long before = g_allocations.load();
+  const uint64_t before = bench::Allocations();
   long frames = 0;
   for (auto _ : state) {
     setup.Frame();
     ++frames;
   }
-  state.counters["allocs_per_frame"] = double(g_allocations.load() - before) / double(std::max(frames, 1L));
+  state.counters["allocs_per_frame"] = double(bench::Allocations() - before) / double(std::max(frames, 1L));
   state.counters["queued"] = double(setup.scene.GetQueue().size());
 }
 

@@ -24,16 +24,15 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/counted_allocations.h"
 #include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "bench/thread_cpu_time.h"
@@ -50,42 +49,6 @@
 #include "platform/gpu/gl_calls.h"
 #include "platform/gpu/gl_context.h"
 #include "testsupport/writers/picture.h"
-
-// Every allocation of the process is counted; all forms go through malloc and free.
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-void* CountedAllocation(std::size_t size)
-{
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-
-// Kept out of line: inlined into the replaced deletes, the free would be seen as freeing what
-// `new` returned.
-[[gnu::noinline]] void ReleaseAllocation(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-  if (void* p = CountedAllocation(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedAllocation(size); }
-void operator delete(void* p) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p) noexcept { ReleaseAllocation(p); }
-void operator delete(void* p, std::size_t) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p, std::size_t) noexcept { ReleaseAllocation(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { ReleaseAllocation(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { ReleaseAllocation(p); }
 
 namespace {
 
@@ -859,16 +822,16 @@ void CheckOutputs()
   // Allocations of a frame once both sides are warm.
   for (int i = 0; i < 3; ++i) bench::Require(OurFrame(w), "our frame draws");
   platform::gpu::Finish();
-  uint64_t before = g_allocations.load();
+  uint64_t before = bench::Allocations();
   bench::Require(OurFrame(w), "our frame draws");
-  g_ourAllocations = g_allocations.load() - before;
+  g_ourAllocations = bench::Allocations() - before;
   platform::gpu::Finish();
   const SGlState engineState;
   PeerFrame(w);
   glFinish();
-  before = g_allocations.load();
+  before = bench::Allocations();
   PeerFrame(w);
-  g_peerAllocations = g_allocations.load() - before;
+  g_peerAllocations = bench::Allocations() - before;
   glFinish();
   engineState.Restore();
 }
