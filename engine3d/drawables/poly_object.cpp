@@ -2,24 +2,9 @@
 
 #include <vector>
 
-#include "engine3d/data/error_reporter.h"
 #include "engine3d/models/poly_data.h"
-#include "foundation/common/sjis.h"
 
 namespace engine3d::drawables {
-namespace {
-
-// The 88-byte model vertex: element codes 1 to 10.
-constexpr int kModelVertexElements[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-
-math3d::SMatrix Product(const math3d::SMatrix& a, const math3d::SMatrix& b)
-{
-  math3d::SMatrix out;
-  math3d::MatrixMultiply(out, a, b);
-  return out;
-}
-
-}  // namespace
 
 bool CPolyObject::Create(models::CPolyData* model, bool computeBounds, renderer::CSurfaceTextureManager* textures,
                          renderer::ISurfaceTextureDevice* textureDevice)
@@ -29,18 +14,7 @@ bool CPolyObject::Create(models::CPolyData* model, bool computeBounds, renderer:
   m_textureDevice = textureDevice;
   // A failed build leaves the object empty: its meshes would point into a model it holds
   // no reference to.
-  if (!m_materials.Create(*model, textures)) {
-    Clear();
-    return data::Report3DError(common::SJIS("マテリアルリストの作成に失敗しました"));
-  }
-  if (!m_meshes.Create(*model, m_materials, false, computeBounds)) {
-    Clear();
-    return data::Report3DError(common::SJIS("メッシュリストの作成に失敗しました"));
-  }
-  m_usesSecondUV = m_meshes.UsesSecondUV();
-  m_usesNormalMaps = m_materials.HasNormalMap();
-  m_usesTwoMaterials = m_meshes.UsesTwoMaterials();
-  m_meshes.ComputeCentres(*model);
+  if (!m_lists.Create(*model, textures, false, computeBounds)) return false;
   m_model = common::CRef<models::CPolyData>::Share(model);
   return true;
 }
@@ -49,8 +23,7 @@ void CPolyObject::Clear()
 {
   m_indexBuffer.Reset();
   m_vertexBuffer.Reset();
-  m_meshes.Clear();  // before the model: the meshes point into it
-  m_materials.Clear();
+  m_lists.Clear();  // before the model: the meshes point into it
   m_model.Reset();
   m_sphere = {};
   ready = false;
@@ -58,11 +31,12 @@ void CPolyObject::Clear()
 
 bool CPolyObject::CreateVertexBuffer(IGraphEngine& graph)
 {
-  const auto& corners = m_meshes.GetWriteVertices();
+  const auto& corners = m_lists.meshes.GetWriteVertices();
   const size_t n = corners.GetCount();
   if (n < 1 || !m_model) return true;
   std::vector<uint8_t> block(n * models::model_vertex::kSize);
-  corners.WriteBuffer(block.data(), *m_model.Get(), m_usesSecondUV, m_usesNormalMaps, m_usesTwoMaterials, false);
+  corners.WriteBuffer(block.data(), *m_model.Get(), m_lists.usesSecondUV, m_lists.usesNormalMaps,
+                      m_lists.usesTwoMaterials, false);
   m_vertexBuffer.Reset();
   auto buffer = common::CRef<IVertexBuffer>::Adopt(graph.CreateVertexBuffer());
   if (!buffer) return false;
@@ -74,19 +48,19 @@ bool CPolyObject::CreateVertexBuffer(IGraphEngine& graph)
 
 bool CPolyObject::CreateIndexBuffer(IGraphEngine& graph)
 {
-  const int32_t count = m_meshes.GetIndexCount();
+  const int32_t count = m_lists.meshes.GetIndexCount();
   if (count < 1) return true;
-  const bool indices32 = m_meshes.GetWriteVertices().GetCount() >= 65536;
+  const bool indices32 = m_lists.meshes.GetWriteVertices().GetCount() >= 65536;
   std::vector<uint32_t> indices;
   std::vector<uint16_t> indices16;
   const void* data = nullptr;
   if (indices32) {
     indices.resize(static_cast<size_t>(count));
-    m_meshes.WriteIndices32(indices.data());
+    m_lists.meshes.WriteIndices32(indices.data());
     data = indices.data();
   } else {
     indices16.resize(static_cast<size_t>(count));
-    m_meshes.WriteIndices16(indices16.data());
+    m_lists.meshes.WriteIndices16(indices16.data());
     data = indices16.data();
   }
   m_indexBuffer.Reset();
@@ -105,18 +79,18 @@ bool CPolyObject::Update(const math3d::SMatrix& a, const math3d::SMatrix& b, flo
                          int32_t shadowMode)
 {
   if (!ready || !m_vertexBuffer || !m_vertexBuffer->IsCreated()) return true;
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i) m_meshes.Get(i).UpdateUVScroll(elapsedMs);
+  for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i) m_lists.meshes.Get(i).UpdateUVScroll(elapsedMs);
 
   const math3d::SMatrix scaling(scale.x, 0, 0, 0, 0, scale.y, 0, 0, 0, 0, scale.z, 0, 0, 0, 0, 1);
   const math3d::SMatrix translation(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position.x, position.y, position.z, 1);
-  m_world = Product(Product(Product(baseMatrix, scaling), orientation), translation);
-  const math3d::SMatrix worldView = Product(m_world, a);
-  m_worldViewProjection = Product(worldView, b);
+  m_world = MatrixProduct(MatrixProduct(MatrixProduct(baseMatrix, scaling), orientation), translation);
+  const math3d::SMatrix worldView = MatrixProduct(m_world, a);
+  m_worldViewProjection = MatrixProduct(worldView, b);
 
   const float z = position.x * a.m[0][2] + position.y * a.m[1][2] + position.z * a.m[2][2] + a.m[3][2];
   const float w = position.x * a.m[0][3] + position.y * a.m[1][3] + position.z * a.m[2][3] + a.m[3][3];
   m_depth = (w != 1.0f && w != 0.0f) ? z / w : z;
-  m_meshes.ComputeDepths(worldView);
+  m_lists.meshes.ComputeDepths(worldView);
 
   m_sphere = {};
   if (castsShadow) {
@@ -132,14 +106,14 @@ bool CPolyObject::Update(const math3d::SMatrix& a, const math3d::SMatrix& b, flo
 
 void CPolyObject::ApplyDrawOptions(bool transparentDepth)
 {
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i) {
-    CMesh& mesh = m_meshes.Get(i);
+  for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i) {
+    CMesh& mesh = m_lists.meshes.Get(i);
     for (int c = 0; c < 4; ++c) mesh.mulColor[c] = mulColor[c], mesh.addColor[c] = addColor[c];
     mesh.alpha = alpha;
     mesh.textureFrame = 0;
   }
   CMesh::SDrawOptions options;
-  options.normalMapping = m_usesNormalMaps;
+  options.normalMapping = m_lists.usesNormalMaps;
   options.shadowReceiving = receivesShadows;
   options.edge = edge;
   options.world = &m_world;
@@ -147,54 +121,44 @@ void CPolyObject::ApplyDrawOptions(bool transparentDepth)
   options.indices = m_indexBuffer.Get();
   options.vertices = m_vertexBuffer.Get();
   options.transparentDepth = transparentDepth;
-  m_meshes.SetDrawOptions(options);
+  m_lists.meshes.SetDrawOptions(options);
 }
 
 bool CPolyObject::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph)
 {
-  if (pass > renderer::kPassAdditive || !ready || !m_materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() ||
-      !m_meshes.IsDrawnInPass(pass))
+  if (pass > renderer::kPassAdditive || !ready || !m_lists.materials.IsLoaded(m_textureDevice) ||
+      !HasDrawableBuffers() || !m_lists.meshes.IsDrawnInPass(pass))
     return true;
   if (!graph || !m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
   if (pass == renderer::kPassTransparent || pass == renderer::kPassAdditive) {
     graph->SetColorWriteEnable(false);
     bool primed = true;
-    for (size_t i = 0; primed && i < m_meshes.GetSize(); ++i)
-      primed = m_meshes.Get(i).Draw(renderer::kPassDepthPrime, renderer, graph);
+    for (size_t i = 0; primed && i < m_lists.meshes.GetSize(); ++i)
+      primed = m_lists.meshes.Get(i).Draw(renderer::kPassDepthPrime, renderer, graph);
     graph->SetColorWriteEnable(true);
     if (!primed) return false;
   }
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
-    if (!m_meshes.Get(i).Draw(pass, renderer, graph)) return false;
+  for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i)
+    if (!m_lists.meshes.Get(i).Draw(pass, renderer, graph)) return false;
   return true;
 }
 
-bool CPolyObject::IsTransparent() const
-{
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
-    if (m_meshes.Get(i).IsTransparent()) return true;
-  return false;
-}
+bool CPolyObject::IsTransparent() const { return m_lists.IsTransparent(); }
 
-uint32_t CPolyObject::GetSortKey(int32_t which) const
-{
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
-    if (const uint32_t key = m_meshes.Get(i).GetSortKey(which)) return key;
-  return 0;
-}
+uint32_t CPolyObject::GetSortKey(int32_t which) const { return m_lists.GetSortKey(which); }
 
 bool CPolyObject::DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode)
 {
-  if (!ready || !m_materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() || !castsShadow ||
-      !m_meshes.HasOpaqueShadowCaster())
+  if (!ready || !m_lists.materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() || !castsShadow ||
+      !m_lists.meshes.HasOpaqueShadowCaster())
     return true;
   graph.SetDepthEnable(true);
   graph.SetDepthWrite(true);
   graph.SetBlendMode(0);
   if (shadowMode >= 3) {
     if (!m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
-    for (size_t i = 0; i < m_meshes.GetSize(); ++i)
-      if (!m_meshes.Get(i).DrawShadowMap(shadowMap, graph)) return false;
+    for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i)
+      if (!m_lists.meshes.Get(i).DrawShadowMap(shadowMap, graph)) return false;
     return true;
   }
   const float r = roundShadowRadius;

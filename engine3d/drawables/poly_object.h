@@ -10,7 +10,7 @@
 // which the owner sets `ready`. Nothing is drawn before that.
 #include <cstdint>
 
-#include "engine3d/drawables/runtime_mesh.h"
+#include "engine3d/drawables/model_lists.h"
 #include "engine3d/models/sphere.h"
 #include "foundation/common/ref_forms.h"
 
@@ -43,17 +43,17 @@ public:
   uint32_t GetSortKey(int32_t which) const override;
   bool DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode);
 
-  CMeshList& Meshes() { return m_meshes; }
-  const CMaterialList& Materials() const { return m_materials; }
+  CMeshList& Meshes() { return m_lists.meshes; }
+  const CMaterialList& Materials() const { return m_lists.materials; }
   models::CPolyData* GetModel() const { return m_model.Get(); }
   IVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.Get(); }
   IIndexBuffer* GetIndexBuffer() const { return m_indexBuffer.Get(); }
   const math3d::SMatrix& GetWorldMatrix() const { return m_world; }
   const math3d::SMatrix& GetWorldViewProjection() const { return m_worldViewProjection; }
   const models::CSphereVolume& GetBoundingSphere() const { return m_sphere; }
-  bool UsesSecondUV() const { return m_usesSecondUV; }
-  bool UsesNormalMaps() const { return m_usesNormalMaps; }
-  bool UsesTwoMaterials() const { return m_usesTwoMaterials; }
+  bool UsesSecondUV() const { return m_lists.usesSecondUV; }
+  bool UsesNormalMaps() const { return m_lists.usesNormalMaps; }
+  bool UsesTwoMaterials() const { return m_lists.usesTwoMaterials; }
 
   // Set by the owner.
   bool ready = false;
@@ -73,17 +73,13 @@ private:
   bool HasDrawableBuffers() const;
 
   common::CRef<models::CPolyData> m_model;
-  CMaterialList m_materials;
-  CMeshList m_meshes;
+  SModelLists m_lists;
   renderer::ISurfaceTextureDevice* m_textureDevice = nullptr;
   float m_depth = 0.0f;
   common::CRef<IVertexBuffer> m_vertexBuffer;
   common::CRef<IIndexBuffer> m_indexBuffer;
   math3d::SMatrix m_world;
   math3d::SMatrix m_worldViewProjection;
-  bool m_usesSecondUV = false;
-  bool m_usesNormalMaps = false;
-  bool m_usesTwoMaterials = false;
   models::CSphereVolume m_sphere;
 };
 

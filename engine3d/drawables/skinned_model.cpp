@@ -4,24 +4,9 @@
 #include <cfloat>
 #include <cstdint>
 
-#include "engine3d/data/error_reporter.h"
 #include "engine3d/models/poly_data.h"
-#include "foundation/common/sjis.h"
 
 namespace engine3d::drawables {
-namespace {
-
-// The 88-byte model vertex: element codes 1 to 10.
-constexpr int kSkinnedVertexElements[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-
-math3d::SMatrix Multiplied(const math3d::SMatrix& a, const math3d::SMatrix& b)
-{
-  math3d::SMatrix out;
-  math3d::MatrixMultiply(out, a, b);
-  return out;
-}
-
-}  // namespace
 
 bool CMotionObject::Create(models::CPolyData* model, bool debugNormals, renderer::CSurfaceTextureManager* textures,
                            renderer::ISurfaceTextureDevice* textureDevice)
@@ -31,17 +16,7 @@ bool CMotionObject::Create(models::CPolyData* model, bool debugNormals, renderer
   m_textureDevice = textureDevice;
   // A failed build leaves the object empty: its meshes would point into a model it holds
   // no reference to.
-  if (!m_materials.Create(*model, textures)) {
-    Clear();
-    return data::Report3DError(common::SJIS("マテリアルリストの作成に失敗しました"));
-  }
-  if (!m_meshes.Create(*model, m_materials, true, false)) {
-    Clear();
-    return data::Report3DError(common::SJIS("メッシュリストの作成に失敗しました"));
-  }
-  m_usesSecondUV = m_meshes.UsesSecondUV();
-  m_usesNormalMaps = m_materials.HasNormalMap();
-  m_meshes.ComputeCentres(*model);
+  if (!m_lists.Create(*model, textures, true, false)) return false;
   m_shadowBone = model->FindRootBone();
   m_skinning.Reset(model->GetBones().size());
   m_debugNormals = debugNormals;
@@ -55,14 +30,13 @@ void CMotionObject::Clear()
   m_indexBuffer.Reset();
   m_vertexBuffer.Reset();
   m_debugNormalLines.Release();
-  m_meshes.Clear();  // before the model: the meshes point into it
-  m_materials.Clear();
+  m_lists.Clear();  // before the model: the meshes point into it
   m_model.Reset();
   m_skinning.Reset(0);
   m_shadowBone = -1;
   m_shadowBonePosition = {};
   m_shadowSphere = {};
-  m_usesSecondUV = m_usesNormalMaps = m_debugNormals = false;
+  m_debugNormals = false;
 }
 
 bool CMotionObject::CreateBuffers(IGraphEngine& graph)
@@ -70,18 +44,18 @@ bool CMotionObject::CreateBuffers(IGraphEngine& graph)
   m_ready = false;
   m_vertexBuffer.Reset();
   m_indexBuffer.Reset();
-  const auto& corners = m_meshes.GetWriteVertices();
+  const auto& corners = m_lists.meshes.GetWriteVertices();
   const size_t n = corners.GetCount();
   if (n >= 1 && m_model) {
     std::vector<uint8_t> block(n * models::model_vertex::kSize);
-    corners.WriteBuffer(block.data(), *m_model.Get(), m_usesSecondUV, m_usesNormalMaps, false, true);
+    corners.WriteBuffer(block.data(), *m_model.Get(), m_lists.usesSecondUV, m_lists.usesNormalMaps, false, true);
     auto buffer = common::CRef<IVertexBuffer>::Adopt(graph.CreateVertexBuffer());
     if (!buffer ||
-        !buffer->CreateStatic(int(n), kSkinnedVertexElements, int(std::size(kSkinnedVertexElements)), block.data()))
+        !buffer->CreateStatic(int(n), kModelVertexElements, int(std::size(kModelVertexElements)), block.data()))
       return false;
     m_vertexBuffer = std::move(buffer);
   }
-  const int32_t count = m_meshes.GetIndexCount();
+  const int32_t count = m_lists.meshes.GetIndexCount();
   if (count >= 1) {
     // One index buffer holds every mesh: from 65,536 distinct corners the low 16 bits
     // would draw the wrong triangles, so the indices widen.
@@ -91,11 +65,11 @@ bool CMotionObject::CreateBuffers(IGraphEngine& graph)
     const void* data = nullptr;
     if (indices32) {
       wide.resize(size_t(count));
-      m_meshes.WriteIndices32(wide.data());
+      m_lists.meshes.WriteIndices32(wide.data());
       data = wide.data();
     } else {
       narrow.resize(size_t(count));
-      m_meshes.WriteIndices16(narrow.data());
+      m_lists.meshes.WriteIndices16(narrow.data());
       data = narrow.data();
     }
     auto buffer = common::CRef<IIndexBuffer>::Adopt(graph.CreateIndexBuffer());
@@ -119,7 +93,7 @@ bool CMotionObject::HasDrawableBuffers() const
 void CMotionObject::SetMeshOptions()
 {
   CMesh::SDrawOptions options;
-  options.normalMapping = m_usesNormalMaps;
+  options.normalMapping = m_lists.usesNormalMaps;
   options.shadowReceiving = receivesShadows;
   options.edge = edge;
   options.world = &m_world;
@@ -127,14 +101,14 @@ void CMotionObject::SetMeshOptions()
   options.matrices = &m_skinning;
   options.indices = m_indexBuffer.Get();
   options.vertices = m_vertexBuffer.Get();
-  m_meshes.SetDrawOptions(options);
+  m_lists.meshes.SetDrawOptions(options);
 }
 
 math3d::SMatrix CMotionObject::ComputeWorldMatrix() const
 {
   const math3d::SMatrix scaling(scale.x, 0, 0, 0, 0, scale.y, 0, 0, 0, 0, scale.z, 0, 0, 0, 0, 1);
   const math3d::SMatrix translation(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position.x, position.y, position.z, 1);
-  return Multiplied(Multiplied(Multiplied(baseMatrix, scaling), orientation), translation);
+  return MatrixProduct(MatrixProduct(MatrixProduct(baseMatrix, scaling), orientation), translation);
 }
 
 bool CMotionObject::Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view,
@@ -142,7 +116,7 @@ bool CMotionObject::Update(const std::vector<math3d::SMatrix>& bones, const math
                            int32_t shadowMode)
 {
   if (!m_ready || !m_vertexBuffer || !m_vertexBuffer->IsCreated()) return true;
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i) m_meshes.Get(i).UpdateUVScroll(elapsedMs);
+  for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i) m_lists.meshes.Get(i).UpdateUVScroll(elapsedMs);
 
   if (bones.size() == size_t(m_skinning.GetCount())) {
     if (m_boneOffsets.size() == bones.size())
@@ -155,13 +129,13 @@ bool CMotionObject::Update(const std::vector<math3d::SMatrix>& bones, const math
   }
 
   m_world = ComputeWorldMatrix();
-  m_worldViewProjection = Multiplied(Multiplied(m_world, view), projection);
+  m_worldViewProjection = MatrixProduct(MatrixProduct(m_world, view), projection);
 
   const math3d::SMatrix& a = view;
   const float z = position.x * a.m[0][2] + position.y * a.m[1][2] + position.z * a.m[2][2] + a.m[3][2];
   const float w = position.x * a.m[0][3] + position.y * a.m[1][3] + position.z * a.m[2][3] + a.m[3][3];
   m_depth = (w != 1.0f && w != 0.0f) ? z / w : z;
-  m_meshes.ComputeDepths(Multiplied(m_world, view));
+  m_lists.meshes.ComputeDepths(MatrixProduct(m_world, view));
 
   m_shadowBonePosition = {};
   if (m_shadowBone >= 0 && size_t(m_shadowBone) < bones.size()) {
@@ -196,7 +170,7 @@ models::CSphereVolume CMotionObject::ComputeBoundingSphere(float shadowBoneRadiu
   math3d::S3D low{FLT_MAX, FLT_MAX, FLT_MAX};
   math3d::S3D high{-FLT_MAX, -FLT_MAX, -FLT_MAX};
   for (const auto& bone : bones) {
-    const math3d::SMatrix m = Multiplied(bone, m_world);
+    const math3d::SMatrix m = MatrixProduct(bone, m_world);
     low = {std::min(low.x, m.m[3][0]), std::min(low.y, m.m[3][1]), std::min(low.z, m.m[3][2])};
     high = {std::max(high.x, m.m[3][0]), std::max(high.y, m.m[3][1]), std::max(high.z, m.m[3][2])};
   }
@@ -206,51 +180,41 @@ models::CSphereVolume CMotionObject::ComputeBoundingSphere(float shadowBoneRadiu
 
 bool CMotionObject::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph)
 {
-  if (pass > renderer::kPassAdditive || !m_ready || !m_materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() ||
-      !m_meshes.IsDrawnInPass(pass))
+  if (pass > renderer::kPassAdditive || !m_ready || !m_lists.materials.IsLoaded(m_textureDevice) ||
+      !HasDrawableBuffers() || !m_lists.meshes.IsDrawnInPass(pass))
     return true;
   if (!graph) return false;
   graph->SetBlendMode(0);
   if (!m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
-    if (!m_meshes.Get(i).Draw(pass, renderer, graph)) return false;
+  for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i)
+    if (!m_lists.meshes.Get(i).Draw(pass, renderer, graph)) return false;
   if (pass == renderer::kPassOpaque && m_debugNormals)
     return renderer && m_debugNormalLines.Draw(*renderer, *graph, m_world);
   return true;
 }
 
-bool CMotionObject::IsTransparent() const
-{
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
-    if (m_meshes.Get(i).IsTransparent()) return true;
-  return false;
-}
+bool CMotionObject::IsTransparent() const { return m_lists.IsTransparent(); }
 
-uint32_t CMotionObject::GetSortKey(int32_t which) const
-{
-  for (size_t i = 0; i < m_meshes.GetSize(); ++i)
-    if (const uint32_t key = m_meshes.Get(i).GetSortKey(which)) return key;
-  return 0;
-}
+uint32_t CMotionObject::GetSortKey(int32_t which) const { return m_lists.GetSortKey(which); }
 
 bool CMotionObject::DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode)
 {
-  if (!m_ready || !m_materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() || !castsShadow ||
-      !m_meshes.HasOpaqueShadowCaster())
+  if (!m_ready || !m_lists.materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() || !castsShadow ||
+      !m_lists.meshes.HasOpaqueShadowCaster())
     return true;
   graph.SetDepthEnable(true);
   graph.SetDepthWrite(true);
   graph.SetBlendMode(0);
   if (shadowMode > 2) {
     if (!m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
-    for (size_t i = 0; i < m_meshes.GetSize(); ++i)
-      if (!m_meshes.Get(i).DrawShadowMap(shadowMap, graph)) return false;
+    for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i)
+      if (!m_lists.meshes.Get(i).DrawShadowMap(shadowMap, graph)) return false;
     return true;
   }
   const float r = roundShadowRadius;
   // scale(r) x translation(shadow bone x, r, shadow bone z)
   const math3d::SMatrix place(r, 0, 0, 0, 0, r, 0, 0, 0, 0, r, 0, m_shadowBonePosition.x, r, m_shadowBonePosition.z, 1);
-  return shadowMap.DrawRoundShadow(Multiplied(place, m_world));
+  return shadowMap.DrawRoundShadow(MatrixProduct(place, m_world));
 }
 
 }  // namespace engine3d::drawables

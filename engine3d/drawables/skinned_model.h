@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine3d/drawables/runtime_mesh.h"
+#include "engine3d/drawables/model_lists.h"
 #include "engine3d/drawables/skinning_palette.h"
 #include "engine3d/models/sphere.h"
 #include "engine3d/renderer/debug_normal.h"
@@ -65,8 +65,8 @@ public:
   // Into the shadow map from shadow mode 3, a round-shadow disc under the shadow bone below.
   bool DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode);
 
-  CMeshList& Meshes() { return m_meshes; }
-  const CMaterialList& Materials() const { return m_materials; }
+  CMeshList& Meshes() { return m_lists.meshes; }
+  const CMaterialList& Materials() const { return m_lists.materials; }
   models::CPolyData* GetModel() const { return m_model.Get(); }
   IVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.Get(); }
   IIndexBuffer* GetIndexBuffer() const { return m_indexBuffer.Get(); }
@@ -77,8 +77,8 @@ public:
   int32_t GetShadowBone() const { return m_shadowBone; }
   const math3d::S3D& GetShadowBonePosition() const { return m_shadowBonePosition; }
   bool IsReady() const { return m_ready; }
-  bool UsesSecondUV() const { return m_usesSecondUV; }
-  bool UsesNormalMaps() const { return m_usesNormalMaps; }
+  bool UsesSecondUV() const { return m_lists.usesSecondUV; }
+  bool UsesNormalMaps() const { return m_lists.usesNormalMaps; }
   bool HasDebugNormals() const { return m_debugNormals; }
   const renderer::CDebugNormal& DebugNormals() const { return m_debugNormalLines; }
 
@@ -98,8 +98,7 @@ private:
 
   bool m_ready = false;
   common::CRef<models::CPolyData> m_model;
-  CMaterialList m_materials;
-  CMeshList m_meshes;
+  SModelLists m_lists;
   renderer::ISurfaceTextureDevice* m_textureDevice = nullptr;
   float m_depth = 0.0f;
   common::CRef<IVertexBuffer> m_vertexBuffer;
@@ -110,8 +109,6 @@ private:
   math3d::S3D m_shadowBonePosition;
   std::vector<math3d::SMatrix> m_boneOffsets;
   CSkinningPalette m_skinning;
-  bool m_usesSecondUV = false;
-  bool m_usesNormalMaps = false;
   bool m_debugNormals = false;
   renderer::CDebugNormal m_debugNormalLines;
   models::CSphereVolume m_shadowSphere;
