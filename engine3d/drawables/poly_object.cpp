@@ -10,21 +10,12 @@ bool CPolyObject::Create(models::CPolyData* model, bool computeBounds, renderer:
                          renderer::ISurfaceTextureDevice* textureDevice)
 {
   Clear();
-  if (!model) return false;
-  m_textureDevice = textureDevice;
-  // A failed build leaves the object empty: its meshes would point into a model it holds
-  // no reference to.
-  if (!m_lists.Create(*model, textures, false, computeBounds)) return false;
-  m_model = common::CRef<models::CPolyData>::Share(model);
-  return true;
+  return BuildLists(model, textures, textureDevice, false, computeBounds);
 }
 
 void CPolyObject::Clear()
 {
-  m_indexBuffer.Reset();
-  m_vertexBuffer.Reset();
-  m_lists.Clear();  // before the model: the meshes point into it
-  m_model.Reset();
+  ReleaseModel();
   m_sphere = {};
   ready = false;
 }
@@ -70,26 +61,17 @@ bool CPolyObject::CreateIndexBuffer(IGraphEngine& graph)
   return true;
 }
 
-bool CPolyObject::HasDrawableBuffers() const
-{
-  return m_vertexBuffer && m_vertexBuffer->IsCreated() && m_vertexBuffer->IsFilled();
-}
-
 bool CPolyObject::Update(const math3d::SMatrix& a, const math3d::SMatrix& b, float elapsedMs, float extraShadowRadius,
                          int32_t shadowMode)
 {
   if (!ready || !m_vertexBuffer || !m_vertexBuffer->IsCreated()) return true;
   for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i) m_lists.meshes.Get(i).UpdateUVScroll(elapsedMs);
 
-  const math3d::SMatrix scaling(scale.x, 0, 0, 0, 0, scale.y, 0, 0, 0, 0, scale.z, 0, 0, 0, 0, 1);
-  const math3d::SMatrix translation(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position.x, position.y, position.z, 1);
-  m_world = MatrixProduct(MatrixProduct(MatrixProduct(baseMatrix, scaling), orientation), translation);
+  m_world = ComputeWorldMatrix();
   const math3d::SMatrix worldView = MatrixProduct(m_world, a);
   m_worldViewProjection = MatrixProduct(worldView, b);
 
-  const float z = position.x * a.m[0][2] + position.y * a.m[1][2] + position.z * a.m[2][2] + a.m[3][2];
-  const float w = position.x * a.m[0][3] + position.y * a.m[1][3] + position.z * a.m[2][3] + a.m[3][3];
-  m_depth = (w != 1.0f && w != 0.0f) ? z / w : z;
+  m_depth = ViewDepth(a);
   m_lists.meshes.ComputeDepths(worldView);
 
   m_sphere = {};
@@ -112,14 +94,7 @@ void CPolyObject::ApplyDrawOptions(bool transparentDepth)
     mesh.alpha = alpha;
     mesh.textureFrame = 0;
   }
-  CMesh::SDrawOptions options;
-  options.normalMapping = m_lists.usesNormalMaps;
-  options.shadowReceiving = receivesShadows;
-  options.edge = edge;
-  options.world = &m_world;
-  options.second = &m_worldViewProjection;
-  options.indices = m_indexBuffer.Get();
-  options.vertices = m_vertexBuffer.Get();
+  CMesh::SDrawOptions options = MeshDrawOptions();
   options.transparentDepth = transparentDepth;
   m_lists.meshes.SetDrawOptions(options);
 }
@@ -143,24 +118,10 @@ bool CPolyObject::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine
   return true;
 }
 
-bool CPolyObject::IsTransparent() const { return m_lists.IsTransparent(); }
-
-uint32_t CPolyObject::GetSortKey(int32_t which) const { return m_lists.GetSortKey(which); }
-
 bool CPolyObject::DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode)
 {
-  if (!ready || !m_lists.materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() || !castsShadow ||
-      !m_lists.meshes.HasOpaqueShadowCaster())
-    return true;
-  graph.SetDepthEnable(true);
-  graph.SetDepthWrite(true);
-  graph.SetBlendMode(0);
-  if (shadowMode >= 3) {
-    if (!m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
-    for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i)
-      if (!m_lists.meshes.Get(i).DrawShadowMap(shadowMap, graph)) return false;
-    return true;
-  }
+  if (!BeginShadowCaster(ready, graph)) return true;
+  if (shadowMode >= 3) return DrawMeshShadows(shadowMap, graph);
   const float r = roundShadowRadius;
   if (!(r > 0.0f)) return true;
   math3d::SMatrix disc = m_world;

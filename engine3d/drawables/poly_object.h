@@ -10,18 +10,15 @@
 // which the owner sets `ready`. Nothing is drawn before that.
 #include <cstdint>
 
-#include "engine3d/drawables/model_lists.h"
+#include "engine3d/drawables/model_drawable.h"
 #include "engine3d/models/sphere.h"
-#include "foundation/common/ref_forms.h"
 
 namespace engine3d::drawables {
 
-class CPolyObject final : public renderer::CDrawInstance {
+class CPolyObject final : public CModelDrawable {
 public:
   CPolyObject() = default;
   ~CPolyObject() override { Clear(); }
-  CPolyObject(const CPolyObject&) = delete;
-  CPolyObject& operator=(const CPolyObject&) = delete;
 
   // Clears, then builds the materials and meshes of the model and holds one reference to
   // it. `textureDevice` (may be null) answers whether the device textures are ready.
@@ -38,48 +35,18 @@ public:
   void ApplyDrawOptions(bool transparentDepth);
 
   bool Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph) override;
-  bool IsTransparent() const override;
-  float GetDepth() const override { return m_depth; }
-  uint32_t GetSortKey(int32_t which) const override;
   bool DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode);
 
-  CMeshList& Meshes() { return m_lists.meshes; }
-  const CMaterialList& Materials() const { return m_lists.materials; }
-  models::CPolyData* GetModel() const { return m_model.Get(); }
-  IVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.Get(); }
-  IIndexBuffer* GetIndexBuffer() const { return m_indexBuffer.Get(); }
-  const math3d::SMatrix& GetWorldMatrix() const { return m_world; }
-  const math3d::SMatrix& GetWorldViewProjection() const { return m_worldViewProjection; }
   const models::CSphereVolume& GetBoundingSphere() const { return m_sphere; }
-  bool UsesSecondUV() const { return m_lists.usesSecondUV; }
-  bool UsesNormalMaps() const { return m_lists.usesNormalMaps; }
   bool UsesTwoMaterials() const { return m_lists.usesTwoMaterials; }
 
-  // Set by the owner.
+  // Set by the owner, besides the placement.
   bool ready = false;
-  math3d::SMatrix baseMatrix;
-  math3d::S3D position;
-  math3d::SMatrix orientation;
-  math3d::S3D scale{1, 1, 1};
   float mulColor[4] = {1, 1, 1, 1};
   float addColor[4] = {0, 0, 0, 1};
   float alpha = 1.0f;
-  bool receivesShadows = false;
-  bool castsShadow = false;
-  bool edge = false;
-  float roundShadowRadius = 0.5f;
 
 private:
-  bool HasDrawableBuffers() const;
-
-  common::CRef<models::CPolyData> m_model;
-  SModelLists m_lists;
-  renderer::ISurfaceTextureDevice* m_textureDevice = nullptr;
-  float m_depth = 0.0f;
-  common::CRef<IVertexBuffer> m_vertexBuffer;
-  common::CRef<IIndexBuffer> m_indexBuffer;
-  math3d::SMatrix m_world;
-  math3d::SMatrix m_worldViewProjection;
   models::CSphereVolume m_sphere;
 };
 

@@ -12,26 +12,18 @@ bool CMotionObject::Create(models::CPolyData* model, bool debugNormals, renderer
                            renderer::ISurfaceTextureDevice* textureDevice)
 {
   Clear();
-  if (!model) return false;
-  m_textureDevice = textureDevice;
-  // A failed build leaves the object empty: its meshes would point into a model it holds
-  // no reference to.
-  if (!m_lists.Create(*model, textures, true, false)) return false;
+  if (!BuildLists(model, textures, textureDevice, true, false)) return false;
   m_shadowBone = model->FindRootBone();
   m_skinning.Reset(model->GetBones().size());
   m_debugNormals = debugNormals;
-  m_model = common::CRef<models::CPolyData>::Share(model);
   return true;
 }
 
 void CMotionObject::Clear()
 {
   m_ready = false;
-  m_indexBuffer.Reset();
-  m_vertexBuffer.Reset();
   m_debugNormalLines.Release();
-  m_lists.Clear();  // before the model: the meshes point into it
-  m_model.Reset();
+  ReleaseModel();
   m_skinning.Reset(0);
   m_shadowBone = -1;
   m_shadowBonePosition = {};
@@ -85,30 +77,11 @@ bool CMotionObject::CreateBuffers(IGraphEngine& graph)
   return true;
 }
 
-bool CMotionObject::HasDrawableBuffers() const
-{
-  return m_vertexBuffer && m_vertexBuffer->IsCreated() && m_vertexBuffer->IsFilled();
-}
-
 void CMotionObject::SetMeshOptions()
 {
-  CMesh::SDrawOptions options;
-  options.normalMapping = m_lists.usesNormalMaps;
-  options.shadowReceiving = receivesShadows;
-  options.edge = edge;
-  options.world = &m_world;
-  options.second = &m_worldViewProjection;
+  CMesh::SDrawOptions options = MeshDrawOptions();
   options.matrices = &m_skinning;
-  options.indices = m_indexBuffer.Get();
-  options.vertices = m_vertexBuffer.Get();
   m_lists.meshes.SetDrawOptions(options);
-}
-
-math3d::SMatrix CMotionObject::ComputeWorldMatrix() const
-{
-  const math3d::SMatrix scaling(scale.x, 0, 0, 0, 0, scale.y, 0, 0, 0, 0, scale.z, 0, 0, 0, 0, 1);
-  const math3d::SMatrix translation(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, position.x, position.y, position.z, 1);
-  return MatrixProduct(MatrixProduct(MatrixProduct(baseMatrix, scaling), orientation), translation);
 }
 
 bool CMotionObject::Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view,
@@ -131,10 +104,7 @@ bool CMotionObject::Update(const std::vector<math3d::SMatrix>& bones, const math
   m_world = ComputeWorldMatrix();
   m_worldViewProjection = MatrixProduct(MatrixProduct(m_world, view), projection);
 
-  const math3d::SMatrix& a = view;
-  const float z = position.x * a.m[0][2] + position.y * a.m[1][2] + position.z * a.m[2][2] + a.m[3][2];
-  const float w = position.x * a.m[0][3] + position.y * a.m[1][3] + position.z * a.m[2][3] + a.m[3][3];
-  m_depth = (w != 1.0f && w != 0.0f) ? z / w : z;
+  m_depth = ViewDepth(view);
   m_lists.meshes.ComputeDepths(MatrixProduct(m_world, view));
 
   m_shadowBonePosition = {};
@@ -193,24 +163,10 @@ bool CMotionObject::Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngi
   return true;
 }
 
-bool CMotionObject::IsTransparent() const { return m_lists.IsTransparent(); }
-
-uint32_t CMotionObject::GetSortKey(int32_t which) const { return m_lists.GetSortKey(which); }
-
 bool CMotionObject::DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode)
 {
-  if (!m_ready || !m_lists.materials.IsLoaded(m_textureDevice) || !HasDrawableBuffers() || !castsShadow ||
-      !m_lists.meshes.HasOpaqueShadowCaster())
-    return true;
-  graph.SetDepthEnable(true);
-  graph.SetDepthWrite(true);
-  graph.SetBlendMode(0);
-  if (shadowMode > 2) {
-    if (!m_indexBuffer || !m_indexBuffer->Bind() || !m_vertexBuffer->Bind()) return false;
-    for (size_t i = 0; i < m_lists.meshes.GetSize(); ++i)
-      if (!m_lists.meshes.Get(i).DrawShadowMap(shadowMap, graph)) return false;
-    return true;
-  }
+  if (!BeginShadowCaster(m_ready, graph)) return true;
+  if (shadowMode > 2) return DrawMeshShadows(shadowMap, graph);
   const float r = roundShadowRadius;
   // scale(r) x translation(shadow bone x, r, shadow bone z)
   const math3d::SMatrix place(r, 0, 0, 0, 0, r, 0, 0, 0, 0, r, 0, m_shadowBonePosition.x, r, m_shadowBonePosition.z, 1);

@@ -12,20 +12,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine3d/drawables/model_lists.h"
+#include "engine3d/drawables/model_drawable.h"
 #include "engine3d/drawables/skinning_palette.h"
 #include "engine3d/models/sphere.h"
 #include "engine3d/renderer/debug_normal.h"
-#include "foundation/common/ref_forms.h"
 
 namespace engine3d::drawables {
 
-class CMotionObject final : public renderer::CDrawInstance {
+class CMotionObject final : public CModelDrawable {
 public:
   CMotionObject() = default;
   ~CMotionObject() override { Clear(); }
-  CMotionObject(const CMotionObject&) = delete;
-  CMotionObject& operator=(const CMotionObject&) = delete;
 
   // Clears, then builds the materials and the skinned meshes of the model, picks the
   // shadow bone (the model's root bone), sizes the skinning palette to the model's bones
@@ -51,60 +48,27 @@ public:
   // the buffers are made.
   bool Update(const std::vector<math3d::SMatrix>& bones, const math3d::SMatrix& view, const math3d::SMatrix& projection,
               float elapsedMs, float shadowBoneRadius, int32_t shadowMode);
-  // base matrix x scale x orientation x translation (row vectors).
-  math3d::SMatrix ComputeWorldMatrix() const;
   // The sphere round every bone's origin in the world (the world origin and the model's
   // radius without bones), widened by the shadow bone radius.
   models::CSphereVolume ComputeBoundingSphere(float shadowBoneRadius, const std::vector<math3d::SMatrix>& bones) const;
 
   // Pass 0 also draws the debug normals (when on) with the world matrix.
   bool Draw(int32_t pass, renderer::CRenderer* renderer, IGraphEngine* graph) override;
-  bool IsTransparent() const override;
-  float GetDepth() const override { return m_depth; }
-  uint32_t GetSortKey(int32_t which) const override;
   // Into the shadow map from shadow mode 3, a round-shadow disc under the shadow bone below.
   bool DrawShadowCaster(renderer::IShadowCasterTarget& shadowMap, IGraphEngine& graph, int32_t shadowMode);
 
-  CMeshList& Meshes() { return m_lists.meshes; }
-  const CMaterialList& Materials() const { return m_lists.materials; }
-  models::CPolyData* GetModel() const { return m_model.Get(); }
-  IVertexBuffer* GetVertexBuffer() const { return m_vertexBuffer.Get(); }
-  IIndexBuffer* GetIndexBuffer() const { return m_indexBuffer.Get(); }
   const CSkinningPalette& GetSkinning() const { return m_skinning; }
-  const math3d::SMatrix& GetWorldMatrix() const { return m_world; }
-  const math3d::SMatrix& GetWorldViewProjection() const { return m_worldViewProjection; }
   const models::CSphereVolume& GetShadowSphere() const { return m_shadowSphere; }
   int32_t GetShadowBone() const { return m_shadowBone; }
   const math3d::S3D& GetShadowBonePosition() const { return m_shadowBonePosition; }
   bool IsReady() const { return m_ready; }
-  bool UsesSecondUV() const { return m_lists.usesSecondUV; }
-  bool UsesNormalMaps() const { return m_lists.usesNormalMaps; }
   bool HasDebugNormals() const { return m_debugNormals; }
   const renderer::CDebugNormal& DebugNormals() const { return m_debugNormalLines; }
 
-  // Copied from the instance by its owner every frame.
-  math3d::SMatrix baseMatrix;
-  math3d::S3D position;
-  math3d::SMatrix orientation;
-  math3d::S3D scale{1, 1, 1};
-  bool receivesShadows = false;
-  bool castsShadow = false;
-  bool edge = false;
-  float roundShadowRadius = 0.5f;
-
 private:
-  bool HasDrawableBuffers() const;
   void SetMeshOptions();
 
   bool m_ready = false;
-  common::CRef<models::CPolyData> m_model;
-  SModelLists m_lists;
-  renderer::ISurfaceTextureDevice* m_textureDevice = nullptr;
-  float m_depth = 0.0f;
-  common::CRef<IVertexBuffer> m_vertexBuffer;
-  common::CRef<IIndexBuffer> m_indexBuffer;
-  math3d::SMatrix m_world;
-  math3d::SMatrix m_worldViewProjection;
   int32_t m_shadowBone = -1;
   math3d::S3D m_shadowBonePosition;
   std::vector<math3d::SMatrix> m_boneOffsets;
