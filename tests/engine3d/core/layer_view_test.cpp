@@ -11,62 +11,16 @@
 #include <memory>
 #include <vector>
 
-#include "engine3d/core/plugin_library.h"
-#include "engine3d/models/vertex_writer.h"
-#include "engine3d/renderer/cassor_view.h"
-#include "engine3d/renderer/gl_view_device.h"
-#include "engine3d/renderer/line_list_view.h"
 #include "engine3d/renderer/renderer.h"
-#include "graphics/surfacefactory/surface_factory.h"
-#include "parts/engine/draw_plugin_manager.h"
-#include "parts/engine/parts_engine.h"
-#include "parts/sprites/layer_3d_sprite.h"
-#include "parts/sprites/parts_view.h"
+#include "tests/engine3d/core/layer_fixture.h"
 #include "tests/engine3d/renderer/box_scene.h"
-#include "tests/engine3d/renderer/scene_fakes.h"
-#include "tests/graphics/spriteengine/scene_fixture.h"
-#include "tests/parts/engine/engine_fixture.h"
-#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
 using namespace engine3d::renderer;
 using namespace engine3d::renderer::box_test;
+using namespace engine3d::core::layer_test;
 using math3d::S3D;
-using spriteengine_test::kViewHeight;
-using spriteengine_test::kViewWidth;
-
-// The owner of the layer's renderer: messages recorded, views on the GL device.
-class CLayerOwner final : public ISceneOwner {
-public:
-  CLayerOwner(glrenderer::CGraphEngine& engine, IViewScene& scene) : m_device(engine), m_scene(scene) {}
-  bool Report3DError(const char* text) override
-  {
-    errors.emplace_back(text);
-    return false;
-  }
-  void SetErrorQueueing(bool) override {}
-  void Flush3DErrors() override {}
-  void WaitUntilIdle() override {}
-  std::unique_ptr<IInstanceList> MakeInstanceList() override { return std::make_unique<fakes::CFakeInstances>(); }
-  std::unique_ptr<ILightParams> MakeLightParams() override { return std::make_unique<fakes::CFakeLights>(); }
-  std::unique_ptr<ISceneView> MakeView(CCassorModel& model, bool) override
-  {
-    auto view = std::make_unique<CCassorView>(*this, m_scene, m_effects, SViewDevices{&m_device, &m_device});
-    if (!view->Init(model, graph)) return nullptr;
-    views.push_back(view.get());
-    return view;
-  }
-
-  IGraphEngine* graph = nullptr;
-  std::vector<std::string> errors;
-  std::vector<CCassorView*> views;
-
-private:
-  CGLViewDevice m_device;
-  IViewScene& m_scene;
-  CNoViewEffects m_effects;
-};
 
 // Points of a convex polygon around their centre, and how far a point lies inside it
 // (negative outside), in pixels.
@@ -104,59 +58,9 @@ float InsideBy(const std::vector<S3D>& hull, float x, float y)
   return least;
 }
 
-class LayerViewTest : public spriteengine_test::SceneTest {
+class LayerViewTest : public LayerFixture {
 protected:
-  void SetUp() override
-  {
-    SceneTest::SetUp();
-    CreateSurfaceFactory();
-    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
-    services.surfaces = &m_surfaces;
-    m_services = services;
-    m_host.spriteServices = &m_services;
-    parts::sprites::InstallPlainView();
-    m_host.baseWidth = kViewWidth;
-    m_host.baseHeight = kViewHeight;
-    parts::engine::SEngineServices engine;
-    engine.host = &m_host;
-    engine.makeFlatEngine = [] { return std::make_unique<engine_test::FakeFlatEngine>(); };
-    m_parts = std::make_unique<parts::engine::CGUIEngine>(std::move(engine));
-    m_services.constructionMaker = &m_parts->GetConstructionMaker();
-    m_services.flatEngine = &m_parts->GetFlatEngine();
-
-    m_plugins.SetManagerSource([this] {
-      return static_cast<IDrawD3DPluginManager*>(static_cast<parts::engine::CDrawD3DPluginManager*>(
-          m_parts->GetDrawD3DPluginManager(guids::IDrawD3DPluginManager)));
-    });
-    parts::sprites::Set3DPluginLibrary(&m_plugins);
-  }
-  void TearDown() override
-  {
-    DropLayers();
-    parts::sprites::Set3DPluginLibrary(nullptr);
-    SceneTest::TearDown();
-    parts::core::SetPlainViewMaker(nullptr);
-    m_services = {};
-    ReleaseSurfaceFactory();
-  }
-
   void DrawAndCheck(const std::array<int32_t, 4>& viewport);
-
-  // The parts and their layers' plug-ins go, and with them every renderer: before what the
-  // renderers draw goes.
-  void DropLayers()
-  {
-    m_scene->ClearQueue();
-    m_parts.reset();
-    m_plugins.DestroyAll();
-    m_surfaces.ReleaseAllDrawables();
-  }
-
-  parts::sprites::SSpriteServices m_services;
-  parts::sprites::CSpriteSurfaceList m_surfaces;
-  testsupport::parts::FakePartsHost m_host;
-  std::unique_ptr<parts::engine::CGUIEngine> m_parts;
-  engine3d::core::CScene3DPlugins m_plugins;
 };
 
 // Draws the box in a 3D layer whose view covers the viewport (x, y, width, height) of the
@@ -170,29 +74,11 @@ void LayerViewTest::DrawAndCheck(const std::array<int32_t, 4>& viewport)
   owner.graph = m_engine;
   fakes::CFakeClock clock;
   clock.now = 1000;
-  m_plugins.SetRendererMaker([&] {
-    auto renderer = std::make_unique<CPlugin>(owner);
-    CCassorEngine& engine = renderer->Engine();
-    if (!engine.Init(m_engine, &clock)) return std::unique_ptr<CPlugin>();
-    // The scene: a camera 5 units in front of the box, a 60 degree view of the whole screen.
-    SSceneSettings& s = engine.Model().Settings();
-    s.camera.position = {0.0f, 0.0f, -5.0f};
-    s.viewport = viewport;
-    engine.Model().SetProjection(1.0f, viewport[2], viewport[3], 100.0f, 60.0f);
-    engine.SetDrawMode(2);
-    return renderer;
-  });
-
-  // Part 4 of scene A shows a 3D layer in state 1.
-  parts::core::CGUIComponent& part = *m_parts->GetSceneA().GetOrCreateComponent(4);
-  auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
-  parts::sprites::C3DLayerSprite* layer = view.Get3DLayerSprite(1);
-  ASSERT_NE(layer, nullptr);
-  ASSERT_TRUE(layer->Create());
-  engine3d::core::CLayerPlugin* plugin = m_plugins.GetPlugin(layer->GetPluginIndex());
+  // The camera 5 units in front of the box. Part 4 of scene A shows a 3D layer in state 1.
+  parts::core::CGUIComponent* shown = nullptr;
+  engine3d::core::CLayerPlugin* plugin = ShowLayer(owner, clock, viewport, {0.0f, 0.0f, -5.0f}, &shown);
   ASSERT_NE(plugin, nullptr);
-  ASSERT_TRUE(plugin->renderer);
-  EXPECT_EQ(layer->GetShownPlugin(), plugin) << "bound to the part through the manager";
+  parts::core::CGUIComponent& part = *shown;
 
   parts::core::SControllerFrame frame;
   frame.elapsedMs = 16;
