@@ -376,8 +376,8 @@ public:
     s.textureSampler = d.GetTextureSampler();
     const float mul[4] = {d.GetMulColorR(), d.GetMulColorG(), d.GetMulColorB(), d.GetMulColorA()};
     const float add[4] = {d.GetAddColorR(), d.GetAddColorG(), d.GetAddColorB(), d.GetAddColorA()};
-    const float spec[4] = {d.GetSpecularR(), d.GetSpecularG(), d.GetSpecularB(), d.GetSpecularA()};
-    for (int i = 0; i < 4; ++i) s.mulColor[i] = mul[i], s.addColor[i] = add[i], s.specular[i] = spec[i];
+    const float shine[4] = {d.GetSpecularR(), d.GetSpecularG(), d.GetSpecularB(), d.GetSpecularA()};
+    for (int i = 0; i < 4; ++i) s.mulColor[i] = mul[i], s.addColor[i] = add[i], s.specular[i] = shine[i];
     s.alpha = d.GetAlpha();
     if (const math3d::SMatrix* w = d.GetWorldMatrix())
       for (int i = 0; i < 16; ++i) s.world[i] = w->m[i / 4][i % 4];
