@@ -5,7 +5,6 @@
 #include "contracts/debuginfo/debug_file.h"
 #include "devtools/debugger/debugger_state.h"
 #include "foundation/common/sjis.h"
-#include "foundation/filesystem/file.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/format/format.h"
 #include "platform/system/ide_link.h"
@@ -320,11 +319,9 @@ bool CApp::ExportSources()
     const char* name = m_debugFile->GetSourceName(i);
     std::string path;
     if (!filesystem::MakePathInside(folder, name ? name : "", path)) return false;
-    filesystem::CFile file;
-    if (!file.OpenWrite(path)) return false;
+    // The text's last byte is its terminating zero.
     const int size = text->GetSize();
-    if (size > 1 && !file.Write(text->GetData(), uint32_t(size - 1))) return false;
-    if (!file.Close()) return false;
+    if (!filesystem::WriteWholeFile(path, text->GetData(), size > 1 ? size - 1 : 0)) return false;
   }
   return true;
 }
