@@ -83,16 +83,16 @@ int RunLoop(int breakPoints, bool withDebugger, double& seconds, bool emptyTrace
   debugger_test::CFakeHost host;
   host.vm = &run.Machine();
   host.file = &file;
-  zdanalysis::CApp* app = nullptr;
+  debugger::CApp* app = nullptr;
   if (withDebugger) {
-    zdanalysis::SAppPorts ports;
+    debugger::SAppPorts ports;
     ports.mainSystem = [&host] { return &host; };
-    app = new zdanalysis::CApp(std::move(ports));
+    app = new debugger::CApp(std::move(ports));
     if (!app->Init() || !app->Show()) return -1;
     for (int i = 0; i < breakPoints; ++i) {
-      zdanalysis::DebuggerState().cursorSource = 0;
-      zdanalysis::DebuggerState().cursorLine = i;
-      app->OnCommand(zdanalysis::kCmdToggleBreakPoint);
+      debugger::DebuggerState().cursorSource = 0;
+      debugger::DebuggerState().cursorLine = i;
+      app->OnCommand(debugger::kCmdToggleBreakPoint);
     }
   }
   CEmptyTrace empty;
@@ -155,7 +155,7 @@ struct SArrayMachine {
     context.Set(nullptr, nullptr, &machine, &machine);
   }
   debugger_test::CFakeMachine machine;
-  zdanalysis::CDebugVM context;
+  debugger::CDebugVM context;
 };
 
 SArrayMachine& Arrays()
@@ -177,8 +177,8 @@ bool DirectRead(korv43vm::IVMDebugPage3& pages)
 
 bool ConditionHit(const char* condition)
 {
-  zdanalysis::CBreakPoint point(0, 0, 0);
-  point.SetMode(zdanalysis::kConditionTrue);
+  debugger::CBreakPoint point(0, 0, 0);
+  point.SetMode(debugger::kConditionTrue);
   point.SetCondition(condition);
   return point.IsHit(&Arrays().context);
 }
@@ -191,8 +191,8 @@ BENCHMARK(BM_DirectSlotRead);
 
 void RunCondition(benchmark::State& state, const char* condition)
 {
-  zdanalysis::CBreakPoint point(0, 0, 0);
-  point.SetMode(zdanalysis::kConditionTrue);
+  debugger::CBreakPoint point(0, 0, 0);
+  point.SetMode(debugger::kConditionTrue);
   point.SetCondition(condition);
   for (auto _ : state) benchmark::DoNotOptimize(point.IsHit(&Arrays().context));
 }

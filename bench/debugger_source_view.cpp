@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace zdanalysis;
+using namespace debugger_windows;
 
 constexpr int kLines = 50000;
 constexpr float kWidth = 600, kHeight = 500;

@@ -106,7 +106,7 @@ bool Load(uintptr_t window)
   // empty row.
   InstallBridgeMakers(host.Ports(), host.Ports().gameFolder);
   host.Ports().builtIns["ZdAnalysis"] = [](uintptr_t) {
-    const zdanalysis::SDebuggerTool tool = zdanalysis::MakeDebuggerTool();
+    const debugger_windows::SDebuggerTool tool = debugger_windows::MakeDebuggerTool();
     return korv40::CDebugPlugin::SBuiltIn{tool.plugin, tool.pump};
   };
   return host.LoadPlugins(window);

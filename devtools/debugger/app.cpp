@@ -11,7 +11,7 @@
 #include "services/registry/interface_registry.h"
 #include "services/usernotice/message_boxes.h"
 
-namespace zdanalysis {
+namespace debugger {
 namespace {
 
 void SendToEnvironment(const std::string& name, int line)
@@ -357,4 +357,4 @@ void DestroyApp()
   app = nullptr;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

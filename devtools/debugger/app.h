@@ -21,7 +21,7 @@
 
 class IDebugFile;
 
-namespace zdanalysis {
+namespace debugger {
 
 enum ECommand {
   kCmdExportSources = 42001,
@@ -133,4 +133,4 @@ CApp* GetApp();
 // Releases the single instance.
 void DestroyApp();
 
-}  // namespace zdanalysis
+}  // namespace debugger

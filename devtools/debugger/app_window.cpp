@@ -3,7 +3,7 @@
 #include "contracts/debuginfo/debug_file.h"
 #include "devtools/debugger/debugger_state.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 void FillSourceTable(IDebugFile* file)
 {
@@ -30,4 +30,4 @@ void CHeadlessAppWindow::ShowStack(const CFuncStackInfo& info, bool follow)
   if (follow) ++follows;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

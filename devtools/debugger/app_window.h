@@ -9,7 +9,7 @@
 
 class IDebugFile;
 
-namespace zdanalysis {
+namespace debugger {
 
 class IAppWindow {
 public:
@@ -63,4 +63,4 @@ public:
   int breakPointRepaints = 0;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -6,7 +6,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 bool CTokenAnalyser::Evaluate(const CDebugVM* context, CTokenResult& out) const
 {
@@ -234,4 +234,4 @@ void CDialogBPConfig::OnCommand(int id)
   }
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

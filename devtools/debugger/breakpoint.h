@@ -13,7 +13,7 @@
 #include "devtools/debugger/condition_tokens.h"
 #include "devtools/debugger/debug_vm.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 // Owns a parsed condition.
 class CTokenAnalyser {
@@ -157,4 +157,4 @@ public:
   bool ended = false;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -7,7 +7,7 @@
 #include "devtools/debugger/type_codes.h"
 #include "vm/ops/string_format.h"
 
-namespace zdanalysis {
+namespace debugger {
 namespace {
 
 enum class ERule { None, Float, Int };
@@ -239,4 +239,4 @@ CTokenResult ElementOf(const CTokenResult& l, const CTokenResult& index,
   return read(i);
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -7,7 +7,7 @@
 
 #include "devtools/debugger/token_result.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 enum class EBinaryOp {
   Add,
@@ -51,4 +51,4 @@ CTokenResult ElementOf(const CTokenResult& left, const CTokenResult& index);
 CTokenResult ElementOf(const CTokenResult& left, const CTokenResult& index,
                        const std::function<CTokenResult(int32_t)>& read);
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -5,7 +5,7 @@
 
 #include "devtools/debugger/type_codes.h"
 
-namespace zdanalysis {
+namespace debugger {
 namespace {
 
 // Brackets inside brackets, and prefix operators in a row, beyond these counts fail the
@@ -257,4 +257,4 @@ TokenPtr ParseCondition(std::string_view text)
   return root;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -6,7 +6,7 @@
 
 #include "devtools/debugger/condition_tokens.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 // Bytes consumed (which may pass the end by one when a closing bracket is missing at the
 // very end), 0 on failure with `root` left empty. An empty text gives 0 and no tree.
@@ -15,4 +15,4 @@ size_t ParseConditionExpression(TokenPtr& root, std::string_view text, char term
 // The whole text as one condition: null unless every byte was consumed.
 TokenPtr ParseCondition(std::string_view text);
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -3,7 +3,7 @@
 #include "devtools/debugger/type_codes.h"
 #include "devtools/debugger/variable_reader.h"
 
-namespace zdanalysis {
+namespace debugger {
 namespace {
 
 constexpr int kLeafPriority = 0;
@@ -346,4 +346,4 @@ TokenPtr MakeDot() { return std::make_unique<CDotToken>(); }
 TokenPtr MakeSubscript(TokenPtr index) { return std::make_unique<CSubscriptToken>(std::move(index)); }
 TokenPtr MakeConditional(TokenPtr thenTree) { return std::make_unique<CConditionalToken>(std::move(thenTree)); }
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -9,7 +9,7 @@
 #include "devtools/debugger/debug_vm.h"
 #include "devtools/debugger/token_result.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 class IToken;
 using TokenPtr = std::unique_ptr<IToken>;
@@ -52,4 +52,4 @@ TokenPtr MakeDot();
 TokenPtr MakeSubscript(TokenPtr index);
 TokenPtr MakeConditional(TokenPtr thenTree);
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -1,6 +1,6 @@
 #include "devtools/debugger/debug_vm.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 bool CDebugVM::Bind(IMainSystem* mainSystem)
 {
@@ -36,4 +36,4 @@ void CDebugVM::Set(korv43vm::IVMDebug* d, korv43vm::IVMSetTraceCallback* t, korv
   names = n;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -7,7 +7,7 @@
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/interfaces.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 class CDebugVM {
 public:
@@ -31,4 +31,4 @@ public:
   bool flag = false;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -1,6 +1,6 @@
 #include "devtools/debugger/debugger_state.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 void SDebuggerState::ResetView()
 {
@@ -44,4 +44,4 @@ SDebuggerState& DebuggerState()
   return state;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace zdanalysis {
+namespace debugger {
 
 struct SDebuggerState {
   // True while the debugger holds the machine paused.
@@ -35,4 +35,4 @@ struct SDebuggerState {
 
 SDebuggerState& DebuggerState();
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace zdanalysis {
+namespace debugger {
 
 std::string FunctionDisplayName(const std::string& name)
 {
@@ -58,4 +58,4 @@ void CFuncStackInfo::Update()
   }
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -7,7 +7,7 @@
 
 #include "devtools/debugger/debug_vm.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 std::string FunctionDisplayName(const std::string& name);
 
@@ -27,4 +27,4 @@ private:
   korv43vm::IVMDebugWexFile* m_names = nullptr;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger

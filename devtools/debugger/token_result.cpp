@@ -7,7 +7,7 @@
 #include "devtools/debugger/type_codes.h"
 #include "foundation/format/format.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 CTokenResult CTokenResult::Int(int32_t v)
 {
@@ -101,4 +101,4 @@ std::string CTokenResult::ToText() const
   return {};
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

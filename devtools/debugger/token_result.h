@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zdanalysis {
+namespace debugger {
 
 struct STypeDesc {
   int code = -1;
@@ -57,4 +57,4 @@ struct CTokenResult {
   std::string ToText() const;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -1,7 +1,7 @@
 #pragma once
 // The machine's type codes as the debugger classes them, and the codes of values the
 // condition language computes (2 int, 3 float, 4 string, 48 bool, 5 struct, 35 null).
-namespace zdanalysis {
+namespace debugger {
 
 namespace code {
 inline constexpr int kInvalid = -1;
@@ -36,4 +36,4 @@ constexpr int ToValueType(int c)
   return c;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

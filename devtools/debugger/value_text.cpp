@@ -6,7 +6,7 @@
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
 
-namespace zdanalysis {
+namespace debugger {
 namespace {
 
 std::string Spaces(int n) { return std::string(size_t(std::max(n, 0)), ' '); }
@@ -130,4 +130,4 @@ std::string DescribeVariable(const CTokenResult& v)
   return std::string(kind) + " " + TypeText(v.type) + " " + v.name + " = " + ValueText(v, 1, 0);
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -5,7 +5,7 @@
 
 #include "devtools/debugger/token_result.h"
 
-namespace zdanalysis {
+namespace debugger {
 
 std::string TypeText(const STypeDesc& type);
 // Structs and arrays deeper than `maxDepth` levels below `depth` show "{...}"; an array
@@ -14,4 +14,4 @@ std::string ValueText(const CTokenResult& value, int maxDepth, int depth);
 // Kind, type, name and value in one text; members and elements one level deep.
 std::string DescribeVariable(const CTokenResult& value);
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -6,7 +6,7 @@
 #include "contracts/debuginfo/debug_file.h"
 #include "devtools/debugger/type_codes.h"
 
-namespace zdanalysis {
+namespace debugger {
 namespace {
 
 // The slots of one page as its memory holds them.
@@ -506,4 +506,4 @@ CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* conte
   }
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -13,7 +13,7 @@
 
 class IDebugFileVarSource;
 
-namespace zdanalysis {
+namespace debugger {
 
 // Structs and arrays are read at most this many levels below the variable.
 inline constexpr int kMaxReadDepth = 4;
@@ -73,4 +73,4 @@ bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, const CDe
 // The variable a source reference names (constants from the record itself).
 CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* context);
 
-}  // namespace zdanalysis
+}  // namespace debugger

@@ -6,7 +6,7 @@
 #include "devtools/debugger/app.h"
 #include "devtools/debugger_windows/imgui_debugger_window.h"
 
-namespace zdanalysis {
+namespace debugger_windows {
 namespace {
 
 class CWindowPump final : public korv40::IBridgeMessages {
@@ -19,7 +19,7 @@ public:
 
 void PumpDebuggerWindow()
 {
-  CApp* app = GetApp();
+  debugger::CApp* app = debugger::GetApp();
   if (auto* window = app ? dynamic_cast<CImGuiDebuggerWindow*>(&app->Window()) : nullptr) window->Pump();
 }
 
@@ -28,14 +28,14 @@ SDebuggerTool MakeDebuggerTool()
   static CWindowPump pump;
   auto window = std::make_unique<CImGuiDebuggerWindow>();
   CImGuiDebuggerWindow* shown = window.get();
-  SAppPorts ports;
+  debugger::SAppPorts ports;
   ports.window = std::move(window);
   ports.chooseFolder = [shown](std::string& folder) { return shown->TakeChosenFolder(folder); };
   CreateApp(std::move(ports));
-  CApp* app = GetApp();
+  debugger::CApp* app = debugger::GetApp();
   shown->Bind(app);
   app->AddRef();
   return {app, &pump};
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

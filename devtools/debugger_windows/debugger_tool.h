@@ -4,7 +4,7 @@
 // the host's pump (the game's message pump and the machine's halt loop) drives the window.
 #include "devtools/host/helvo_debug_plugin.h"
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 struct SDebuggerTool {
   // One reference for the host's row; the single instance keeps its own.
@@ -17,4 +17,4 @@ SDebuggerTool MakeDebuggerTool();
 // One pass of the debugger window's pump (nothing without a debugger or window).
 void PumpDebuggerWindow();
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

@@ -13,7 +13,7 @@
 #include "foundation/format/format.h"
 #include "platform/system/registry_store.h"
 
-namespace zdanalysis {
+namespace debugger_windows {
 namespace {
 
 constexpr int32_t kDefaultPosition = INT32_MIN;  // the system picks the position
@@ -53,12 +53,12 @@ void CDebuggerWindowModel::WriteSetting(const char* name, int value) const
   platform::system::RegistryWriteInt(RegistryRoot::CurrentUser, kSettingsKey, name, value);
 }
 
-bool CDebuggerWindowModel::Paused() const { return DebuggerState().paused; }
+bool CDebuggerWindowModel::Paused() const { return debugger::DebuggerState().paused; }
 
 bool CDebuggerWindowModel::Create()
 {
   Destroy();
-  FillSourceTable(m_file);
+  debugger::FillSourceTable(m_file);
   m_sources.clear();
   m_selectedFile = nullptr;
   const int count = m_file ? m_file->GetSourceCount() : 0;
@@ -97,7 +97,7 @@ bool CDebuggerWindowModel::Create()
   m_status.clear();
   m_exists = true;
   SetPaused(Paused());
-  m_fontRadio = kCmdFontMedium;
+  m_fontRadio = debugger::kCmdFontMedium;
   SetFontSize(ReadSetting("FontSize", 16));
   LayoutSource();
   if (m_app) m_app->UpdateTitle(true);
@@ -135,8 +135,8 @@ void CDebuggerWindowModel::SetPaused(bool paused)
 
 bool CDebuggerWindowModel::Enabled(int id) const
 {
-  if (id == kCmdPause) return !m_runStatePaused;
-  if (id >= kCmdResume && id <= kCmdDeleteAllBreakPoints) return m_runStatePaused;
+  if (id == debugger::kCmdPause) return !m_runStatePaused;
+  if (id >= debugger::kCmdResume && id <= debugger::kCmdDeleteAllBreakPoints) return m_runStatePaused;
   return true;
 }
 
@@ -146,16 +146,16 @@ void CDebuggerWindowModel::SetFontSize(int size)
   m_sourceRows.SetFontSize(size);
   m_bpRows.SetFontSize(size);
   WriteSetting("FontSize", size);
-  if (size == 20) m_fontRadio = kCmdFontLarge;
-  if (size == 16) m_fontRadio = kCmdFontMedium;
-  if (size == 12) m_fontRadio = kCmdFontSmall;
+  if (size == 20) m_fontRadio = debugger::kCmdFontLarge;
+  if (size == 16) m_fontRadio = debugger::kCmdFontMedium;
+  if (size == 12) m_fontRadio = debugger::kCmdFontSmall;
   LayoutSource();
   MarkDirty();
 }
 
 void CDebuggerWindowModel::RepaintSources()
 {
-  m_workspace.SyncHidden(DebuggerState().workspaceSource);
+  m_workspace.SyncHidden(debugger::DebuggerState().workspaceSource);
   MarkDirty();
 }
 
@@ -183,29 +183,30 @@ bool CDebuggerWindowModel::TakeRedraw(uint32_t now)
 
 void CDebuggerWindowModel::Command(int id)
 {
-  SDebuggerState& state = DebuggerState();
+  debugger::SDebuggerState& state = debugger::DebuggerState();
   switch (id) {
-  case kCmdExportSources: {
+  case debugger::kCmdExportSources: {
     std::error_code error;
     SFolderPicker picker;
     picker.Enter(std::filesystem::current_path(error).string());
     m_picker = std::move(picker);
     break;
   }
-  case kCmdToggleBreakPoint:
-  case kCmdRunToCursor: {
+  case debugger::kCmdToggleBreakPoint:
+  case debugger::kCmdRunToCursor: {
     uint32_t address = 0;
-    CBreakPointList* list = BreakPoints();
+    debugger::CBreakPointList* list = BreakPoints();
     if (!list || m_caretRow < 0 || m_caretColumn < 0 || !m_file) break;
     const int source = state.viewedSource;
     if (!m_file->GetLineAddress(source, m_caretRow, address)) break;
-    if (id == kCmdToggleBreakPoint || !list->Has(source, m_caretRow)) list->Toggle(source, m_caretRow, address);
-    if (id == kCmdRunToCursor && m_app) m_app->OnCommand(kCmdResume);
+    if (id == debugger::kCmdToggleBreakPoint || !list->Has(source, m_caretRow))
+      list->Toggle(source, m_caretRow, address);
+    if (id == debugger::kCmdRunToCursor && m_app) m_app->OnCommand(debugger::kCmdResume);
     break;
   }
-  case kCmdEditCondition: {
-    CBreakPointList* list = BreakPoints();
-    CBreakPoint* point = list ? list->SelectedPoint() : nullptr;
+  case debugger::kCmdEditCondition: {
+    debugger::CBreakPointList* list = BreakPoints();
+    debugger::CBreakPoint* point = list ? list->SelectedPoint() : nullptr;
     if (!point) break;
     m_condition.emplace(point->Mode(), point->ConditionText());
     m_condition->OnInitDialog();
@@ -217,7 +218,7 @@ void CDebuggerWindowModel::Command(int id)
   default:
     if (m_app)
       m_app->OnCommand(id);
-    else if (id == kCmdClose)
+    else if (id == debugger::kCmdClose)
       Destroy();
     break;
   }
@@ -229,11 +230,11 @@ void CDebuggerWindowModel::ConditionDialogCommand(int id)
   if (!m_condition) return;
   m_condition->OnCommand(id);
   if (!m_condition->ended) return;
-  CBreakPointList* list = BreakPoints();
+  debugger::CBreakPointList* list = BreakPoints();
   // The list may have changed while the dialog was open: the breakpoint is looked up again.
-  CBreakPoint* point = nullptr;
+  debugger::CBreakPoint* point = nullptr;
   if (list && m_conditionTarget >= 0 && m_conditionTarget < list->Count()) {
-    CBreakPoint& candidate = list->At(m_conditionTarget);
+    debugger::CBreakPoint& candidate = list->At(m_conditionTarget);
     if (candidate.Source() == m_conditionSource && candidate.Line() == m_conditionLine) point = &candidate;
   }
   if (point && m_condition->result == 1) {
@@ -250,7 +251,7 @@ void CDebuggerWindowModel::AcceptFolder()
   if (!m_picker) return;
   m_chosenFolder = m_picker->folder;
   m_picker.reset();
-  if (m_app) m_app->OnCommand(kCmdExportSources);
+  if (m_app) m_app->OnCommand(debugger::kCmdExportSources);
   m_chosenFolder.reset();
 }
 
@@ -264,7 +265,7 @@ bool CDebuggerWindowModel::TakeChosenFolder(std::string& folder)
 
 const CSourceInfo* CDebuggerWindowModel::ViewedSource() const
 {
-  const int viewed = DebuggerState().viewedSource;
+  const int viewed = debugger::DebuggerState().viewedSource;
   return viewed >= 0 && viewed < SourceCount() ? &m_sources[size_t(viewed)] : nullptr;
 }
 
@@ -282,15 +283,15 @@ int CDebuggerWindowModel::ViewedColumnCount() const
 
 void CDebuggerWindowModel::LayoutSource()
 {
-  m_laidOutSource = DebuggerState().viewedSource;
+  m_laidOutSource = debugger::DebuggerState().viewedSource;
   m_sourceRows.Layout(ViewedRowCount(), ViewedColumnCount(), m_sourcePane.width, m_sourcePane.height);
-  CBreakPointList* list = BreakPoints();
+  debugger::CBreakPointList* list = BreakPoints();
   if (list) m_bpRows.Layout(list->Count(), int(list->LongestDisplayText()), 200, m_sourcePane.height);
 }
 
 void CDebuggerWindowModel::ShowLine(int source, int line)
 {
-  SDebuggerState& state = DebuggerState();
+  debugger::SDebuggerState& state = debugger::DebuggerState();
   m_highlightSource = source;
   m_highlightRow = line - 1;
   state.viewedSource = source;
@@ -300,9 +301,9 @@ void CDebuggerWindowModel::ShowLine(int source, int line)
   MarkDirty();
 }
 
-void CDebuggerWindowModel::ShowStack(const CFuncStackInfo& stack, bool follow)
+void CDebuggerWindowModel::ShowStack(const debugger::CFuncStackInfo& stack, bool follow)
 {
-  SDebuggerState& state = DebuggerState();
+  debugger::SDebuggerState& state = debugger::DebuggerState();
   if (follow) {
     state.viewedSource = state.shownSource;
     if (m_exists) {
@@ -321,11 +322,11 @@ void CDebuggerWindowModel::ShowStack(const CFuncStackInfo& stack, bool follow)
 
 CDebuggerWindowModel::ERowLook CDebuggerWindowModel::RowLook(int row) const
 {
-  const SDebuggerState& state = DebuggerState();
+  const debugger::SDebuggerState& state = debugger::DebuggerState();
   const int viewed = state.viewedSource;
   if (viewed == state.shownSource && row == state.shownLine) return ERowLook::Paused;
   if (viewed == m_highlightSource && row == m_highlightRow) return ERowLook::Highlighted;
-  CBreakPointList* list = BreakPoints();
+  debugger::CBreakPointList* list = BreakPoints();
   if (list && list->Has(viewed, row)) return ERowLook::BreakPoint;
   return ERowLook::Plain;
 }
@@ -348,18 +349,18 @@ std::vector<SMenuItem> CDebuggerWindowModel::SourceRightClick(int x, int y)
 {
   if (!Paused()) return {};
   SetCaretFromPoint(x, y);
-  SDebuggerState& state = DebuggerState();
+  debugger::SDebuggerState& state = debugger::DebuggerState();
   state.cursorSource = state.viewedSource;
   state.cursorLine = m_caretRow + 1;
-  return {{kCmdToggleBreakPoint, common::SJIS("ﾌﾞﾚｲｸﾎﾟｲﾝﾄの挿入/削除(&I)")},
-          {kCmdRunToCursor, common::SJIS("ﾌﾞﾚｲｸﾎﾟｲﾝﾄを挿入して実行(&R)")},
+  return {{debugger::kCmdToggleBreakPoint, common::SJIS("ﾌﾞﾚｲｸﾎﾟｲﾝﾄの挿入/削除(&I)")},
+          {debugger::kCmdRunToCursor, common::SJIS("ﾌﾞﾚｲｸﾎﾟｲﾝﾄを挿入して実行(&R)")},
           {0, ""},
-          {kCmdOpenInIde, common::SJIS("ｿｰｽﾌｧｲﾙを開く(&F)")}};
+          {debugger::kCmdOpenInIde, common::SJIS("ｿｰｽﾌｧｲﾙを開く(&F)")}};
 }
 
 int CDebuggerWindowModel::VariableAt(int x, int y) const
 {
-  const int viewed = DebuggerState().viewedSource;
+  const int viewed = debugger::DebuggerState().viewedSource;
   if (!m_file || viewed < 0 || viewed >= m_file->GetVarSourceListCount()) return -1;
   const int cell = m_sourceRows.ColumnWidth();
   const int h = m_sourceRows.horizontal.position * cell;
@@ -368,7 +369,7 @@ int CDebuggerWindowModel::VariableAt(int x, int y) const
   for (int i = 0; i < count; ++i) {
     IDebugFileVarSource* ref = m_file->GetVarSource(viewed, i);
     if (!ref) continue;
-    const SVarSourceRecord record = ToVarSourceRecord(*ref);
+    const debugger::SVarSourceRecord record = debugger::ToVarSourceRecord(*ref);
     const int left = record.startColumn * cell - SRowsMetrics::kLeftMargin - h;
     const int right = record.endColumn * cell - SRowsMetrics::kLeftMargin - h;
     const int top = (record.line - m_sourceRows.vertical.position) * rowHeight;
@@ -381,41 +382,41 @@ std::optional<CDebuggerWindowModel::SBalloon> CDebuggerWindowModel::BalloonAt(in
 {
   const int i = VariableAt(x, y);
   if (i < 0) return std::nullopt;
-  IDebugFileVarSource* ref = m_file->GetVarSource(DebuggerState().viewedSource, i);
+  IDebugFileVarSource* ref = m_file->GetVarSource(debugger::DebuggerState().viewedSource, i);
   if (!ref) return std::nullopt;
-  const SVarSourceRecord record = ToVarSourceRecord(*ref);
+  const debugger::SVarSourceRecord record = debugger::ToVarSourceRecord(*ref);
   static constexpr int kColours[] = {1, 2, 3, 4};
   const int colour = record.kind >= 0 && record.kind <= 3 ? kColours[record.kind] : 0;
-  const CDebugVM* context = m_app ? &m_app->VM() : nullptr;
+  const debugger::CDebugVM* context = m_app ? &m_app->VM() : nullptr;
   return SBalloon{DescribeVariable(ReadVarSource(record, context)), colour};
 }
 
 void CDebuggerWindowModel::BreakPointClick(int x, int y)
 {
   (void)x;
-  CBreakPointList* list = BreakPoints();
+  debugger::CBreakPointList* list = BreakPoints();
   if (!list || !Paused()) return;
   list->Select(m_bpRows.RowAt(y));
   MarkDirty();
-  if (CBreakPoint* point = list->SelectedPoint()) ShowLine(point->Source(), point->Line() + 1);
+  if (debugger::CBreakPoint* point = list->SelectedPoint()) ShowLine(point->Source(), point->Line() + 1);
 }
 
 std::vector<SMenuItem> CDebuggerWindowModel::BreakPointRightClick(int x, int y)
 {
   (void)x;
-  CBreakPointList* list = BreakPoints();
+  debugger::CBreakPointList* list = BreakPoints();
   if (!list) return {};
   const int row = m_bpRows.RowAt(y);
   list->Select(row);
   MarkDirty();
   std::vector<SMenuItem> items;
   if (row >= 0 && row < list->Count()) {
-    items = {{kCmdToggleEnabled, common::SJIS("一時停止/再開(&P)")},
-             {kCmdEditCondition, common::SJIS("条件の設定...(&C)")},
+    items = {{debugger::kCmdToggleEnabled, common::SJIS("一時停止/再開(&P)")},
+             {debugger::kCmdEditCondition, common::SJIS("条件の設定...(&C)")},
              {0, ""},
-             {kCmdDeleteBreakPoint, common::SJIS("削除(&D)")}};
+             {debugger::kCmdDeleteBreakPoint, common::SJIS("削除(&D)")}};
   }
-  items.push_back({kCmdDeleteAllBreakPoints, common::SJIS("全削除(&A)")});
+  items.push_back({debugger::kCmdDeleteAllBreakPoints, common::SJIS("全削除(&A)")});
   return items;
 }
 
@@ -427,7 +428,7 @@ bool FunctionPosition(IDebugFile* file, const std::string& name, int& source, in
   IDebugFileFunction* function = file ? file->FindFunction(name.c_str()) : nullptr;
   if (!function) return false;
   const char* text = function->GetText();
-  source = DebuggerState().FindSourceFile(common::SkipFirstPathElement(text ? text : ""));
+  source = debugger::DebuggerState().FindSourceFile(common::SkipFirstPathElement(text ? text : ""));
   line = function->GetValue();
   return source >= 0;
 }
@@ -460,17 +461,17 @@ std::vector<SMenuItem> CDebuggerWindowModel::StackRightClick(int x, int y)
   if (row < 0 || row >= int(m_stackNames.size())) return {};
   int source = -1, line = 0;
   if (!FunctionPosition(m_file, m_stackNames[size_t(row)], source, line)) return {};
-  DebuggerState().cursorSource = source;
-  DebuggerState().cursorLine = line;
+  debugger::DebuggerState().cursorSource = source;
+  debugger::DebuggerState().cursorLine = line;
   m_stackSelected = row;
-  return {{kCmdOpenInIde, common::SJIS("ｿｰｽﾌｧｲﾙを開く(&F)")}};
+  return {{debugger::kCmdOpenInIde, common::SJIS("ｿｰｽﾌｧｲﾙを開く(&F)")}};
 }
 
 void CDebuggerWindowModel::SelectItem(const STreeNode& node)
 {
   int source = -1, line = 0;
   if (!Paused() || node.kind != kNodeFile || !CWorkspaceModel::Target(node, source, line)) return;
-  SDebuggerState& state = DebuggerState();
+  debugger::SDebuggerState& state = debugger::DebuggerState();
   if (source == state.viewedSource) return;
   state.viewedSource = source;
   LayoutSource();
@@ -489,17 +490,17 @@ std::vector<SMenuItem> CDebuggerWindowModel::ItemRightClick(const STreeNode& nod
 {
   int source = -1, line = 0;
   if (!CWorkspaceModel::Target(node, source, line)) return {};
-  SDebuggerState& state = DebuggerState();
+  debugger::SDebuggerState& state = debugger::DebuggerState();
   state.workspaceSource = source;
   state.cursorSource = source;
   state.cursorLine = line;
   std::vector<SMenuItem> items;
   if (node.kind == kNodeFile) {
-    items.push_back({kCmdToggleSourceShown, common::SJIS("ｿｰｽ表示/非表示(&S)")});
+    items.push_back({debugger::kCmdToggleSourceShown, common::SJIS("ｿｰｽ表示/非表示(&S)")});
     items.push_back({0, ""});
   }
-  items.push_back({kCmdOpenInIde, common::SJIS("ｿｰｽﾌｧｲﾙを開く(&F)")});
+  items.push_back({debugger::kCmdOpenInIde, common::SJIS("ｿｰｽﾌｧｲﾙを開く(&F)")});
   return items;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

@@ -19,7 +19,7 @@
 #include "devtools/debugger_windows/source_text.h"
 #include "devtools/debugger_windows/workspace_model.h"
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 // A popup row: a command id and its text; id 0 is a separator.
 struct SMenuItem {
@@ -41,14 +41,14 @@ struct SPaneSize {
   int width = 0, height = 0;
 };
 
-class CDebuggerWindowModel : public IAppWindow {
+class CDebuggerWindowModel : public debugger::IAppWindow {
 public:
   static constexpr int kRefreshMs = 500, kMinRedrawMs = 33;
   static constexpr const char* kSettingsKey = "Software\\Zureruvurer\\Zova42ZOZ\\ZdAnalysis";
 
   CDebuggerWindowModel();
   // The application the commands go to, its breakpoints and its evaluation context.
-  void Bind(CApp* app) { m_app = app; }
+  void Bind(debugger::CApp* app) { m_app = app; }
 
   // IAppWindow.
   void SetDebugFile(IDebugFile* file) override { m_file = file; }
@@ -58,7 +58,7 @@ public:
   void Activate() override { MarkDirty(); }
   void SetTitle(const std::string& title) override;
   void SetPaused(bool paused) override;
-  void ShowStack(const CFuncStackInfo& stack, bool follow) override;
+  void ShowStack(const debugger::CFuncStackInfo& stack, bool follow) override;
   void SetFontSize(int size) override;
   void RepaintSources() override;
   void RepaintBreakPoints() override { MarkDirty(); }
@@ -111,7 +111,7 @@ public:
   std::optional<SBalloon> BalloonAt(int x, int y) const;
 
   // The breakpoint list.
-  CBreakPointList* BreakPoints() const { return m_app ? &m_app->BreakPoints() : nullptr; }
+  debugger::CBreakPointList* BreakPoints() const { return m_app ? &m_app->BreakPoints() : nullptr; }
   SRowsMetrics& BreakPointRows() { return m_bpRows; }
   void BreakPointClick(int x, int y);
   std::vector<SMenuItem> BreakPointRightClick(int x, int y);
@@ -125,7 +125,7 @@ public:
 
   // The condition dialog, open while it has a value; OK applies it to the breakpoint it
   // was opened for.
-  std::optional<CDialogBPConfig>& ConditionDialog() { return m_condition; }
+  std::optional<debugger::CDialogBPConfig>& ConditionDialog() { return m_condition; }
   void ConditionDialogCommand(int id);
   // The export folder picker, open while it has a value.
   std::optional<SFolderPicker>& FolderPicker() { return m_picker; }
@@ -149,7 +149,7 @@ public:
   const STreeNode* SelectedFile() const { return m_selectedFile; }
 
 protected:
-  CApp* m_app = nullptr;
+  debugger::CApp* m_app = nullptr;
   IDebugFile* m_file = nullptr;
 
 private:
@@ -161,7 +161,7 @@ private:
   bool m_exists = false;
   std::string m_title;
   bool m_runStatePaused = false;
-  int m_fontSize = 16, m_fontRadio = kCmdFontMedium;
+  int m_fontSize = 16, m_fontRadio = debugger::kCmdFontMedium;
   SPlacement m_placement{-1, -1, 800, 600};
   bool m_dirty = true;
   uint32_t m_lastTick = 0, m_lastDraw = 0;
@@ -178,7 +178,7 @@ private:
   std::vector<std::string> m_stackRows, m_stackNames;
   int m_stackSelected = -1;
 
-  std::optional<CDialogBPConfig> m_condition;
+  std::optional<debugger::CDialogBPConfig> m_condition;
   int m_conditionTarget = -1, m_conditionSource = -1, m_conditionLine = -1;
   std::optional<SFolderPicker> m_picker;
   std::optional<std::string> m_chosenFolder;
@@ -189,4 +189,4 @@ private:
   const STreeNode* m_selectedFile = nullptr;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

@@ -15,7 +15,7 @@
 #include "foundation/common/sjis.h"
 #include "platform/text/font_lookup.h"
 
-namespace zdanalysis {
+namespace debugger_windows {
 namespace {
 
 // ImGui draws UTF-8; every text of the debugger is code page 932.
@@ -71,16 +71,16 @@ struct SToolButton {
   const char* text;
 };
 // The tool bar's buttons; 0 is a separator.
-const SToolButton kToolBar[] = {{kCmdPause, "一時停止"},
-                                {kCmdResume, "再開"},
-                                {kCmdStep, "ｽﾃｯﾌﾟ"},
-                                {kCmdLineStep, "1行ｽﾃｯﾌﾟ"},
-                                {kCmdLineStepNoSystem, "1行ｽﾃｯﾌﾟ(System無視)"},
-                                {kCmdRunToEnd, "関数終了まで実行"},
-                                {kCmdNextLine, "次の行まで実行"},
+const SToolButton kToolBar[] = {{debugger::kCmdPause, "一時停止"},
+                                {debugger::kCmdResume, "再開"},
+                                {debugger::kCmdStep, "ｽﾃｯﾌﾟ"},
+                                {debugger::kCmdLineStep, "1行ｽﾃｯﾌﾟ"},
+                                {debugger::kCmdLineStepNoSystem, "1行ｽﾃｯﾌﾟ(System無視)"},
+                                {debugger::kCmdRunToEnd, "関数終了まで実行"},
+                                {debugger::kCmdNextLine, "次の行まで実行"},
                                 {0, nullptr},
-                                {kCmdToggleBreakPoint, "ﾌﾞﾚｰｸﾎﾟｲﾝﾄの挿入/削除"},
-                                {kCmdDeleteAllBreakPoints, "全てのﾌﾞﾚｰｸﾎﾟｲﾝﾄの削除"}};
+                                {debugger::kCmdToggleBreakPoint, "ﾌﾞﾚｰｸﾎﾟｲﾝﾄの挿入/削除"},
+                                {debugger::kCmdDeleteAllBreakPoints, "全てのﾌﾞﾚｰｸﾎﾟｲﾝﾄの削除"}};
 
 const char* const kToolGlyphs[] = {"||", ">", "s", "1", "1s", "}", "n", "", "B", "X"};
 
@@ -214,7 +214,7 @@ int CImGuiDebuggerWindow::Watch(void* self, SDL_Event* event)
   if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE) {
     // The close box closes the debugger only; the game's pump ignores this window's events.
     tool->m_closing = true;
-    tool->Command(kCmdClose);
+    tool->Command(debugger::kCmdClose);
     tool->m_closing = false;
     return 0;
   }
@@ -352,33 +352,33 @@ void CImGuiDebuggerWindow::DrawMenus()
     }
   };
   if (ImGui::BeginMenu(Caption(common::SJIS("ﾌｧｲﾙ(&F)")).c_str())) {
-    item(kCmdExportSources, "ｿｰｽｺｰﾄﾞを出力(&S)");
+    item(debugger::kCmdExportSources, "ｿｰｽｺｰﾄﾞを出力(&S)");
     ImGui::Separator();
-    item(kCmdClose, "閉じる(&C)");
+    item(debugger::kCmdClose, "閉じる(&C)");
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu(Caption(common::SJIS("VM(&V)")).c_str())) {
-    item(kCmdPause, "一時停止(&P)");
-    item(kCmdResume, "再開(&R)");
-    item(kCmdStep, "ｽﾃｯﾌﾟ実行(&S)");
-    item(kCmdLineStep, "一行ｽﾃｯﾌﾟ実行(&O)");
-    item(kCmdLineStepNoSystem, "一行ｽﾃｯﾌﾟ実行(System無視)");
-    item(kCmdRunToEnd, "関数終了まで実行(&F)");
-    item(kCmdNextLine, "次の行まで実行(&N)");
-    item(kCmdNextLineNoSystem, "次の行まで実行(System無視)");
+    item(debugger::kCmdPause, "一時停止(&P)");
+    item(debugger::kCmdResume, "再開(&R)");
+    item(debugger::kCmdStep, "ｽﾃｯﾌﾟ実行(&S)");
+    item(debugger::kCmdLineStep, "一行ｽﾃｯﾌﾟ実行(&O)");
+    item(debugger::kCmdLineStepNoSystem, "一行ｽﾃｯﾌﾟ実行(System無視)");
+    item(debugger::kCmdRunToEnd, "関数終了まで実行(&F)");
+    item(debugger::kCmdNextLine, "次の行まで実行(&N)");
+    item(debugger::kCmdNextLineNoSystem, "次の行まで実行(System無視)");
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu(Caption(common::SJIS("ﾌﾞﾚｲｸﾎﾟｲﾝﾄ(&B)")).c_str())) {
-    item(kCmdToggleBreakPoint, "ﾌﾞﾚｲｸﾎﾟｲﾝﾄの挿入/削除(&I)");
-    item(kCmdDeleteAllBreakPoints, "全てのﾌﾞﾚｲｸﾎﾟｲﾝﾄの削除(&A)");
-    item(kCmdRunToCursor, "ﾌﾞﾚｲｸﾎﾟｲﾝﾄを挿入して実行(&R)");
+    item(debugger::kCmdToggleBreakPoint, "ﾌﾞﾚｲｸﾎﾟｲﾝﾄの挿入/削除(&I)");
+    item(debugger::kCmdDeleteAllBreakPoints, "全てのﾌﾞﾚｲｸﾎﾟｲﾝﾄの削除(&A)");
+    item(debugger::kCmdRunToCursor, "ﾌﾞﾚｲｸﾎﾟｲﾝﾄを挿入して実行(&R)");
     ImGui::EndMenu();
   }
   if (ImGui::BeginMenu(Caption(common::SJIS("表示(&V)")).c_str())) {
     if (ImGui::BeginMenu(Caption(common::SJIS("ﾌｫﾝﾄｻｲｽﾞ(&F)")).c_str())) {
-      item(kCmdFontLarge, "大(&B)", true);
-      item(kCmdFontMedium, "中(&N)", true);
-      item(kCmdFontSmall, "小(&S)", true);
+      item(debugger::kCmdFontLarge, "大(&B)", true);
+      item(debugger::kCmdFontMedium, "中(&N)", true);
+      item(debugger::kCmdFontSmall, "小(&S)", true);
       ImGui::EndMenu();
     }
     ImGui::EndMenu();
@@ -530,7 +530,7 @@ void CImGuiDebuggerWindow::DrawBreakPoints(float width, float height)
                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 size = ImGui::GetContentRegionAvail();
-  CBreakPointList* list = BreakPoints();
+  debugger::CBreakPointList* list = BreakPoints();
   SRowsMetrics& rows = BreakPointRows();
   ImDrawList* draw = ImGui::GetWindowDrawList();
   if (list) {
@@ -601,9 +601,9 @@ void CImGuiDebuggerWindow::DrawPopups()
       if (ImGui::RadioButton("changed", !dialog->radioTrue)) dialog->radioTrue = false;
       ImGui::EndDisabled();
       int id = 0;
-      if (ImGui::Button("OK")) id = CDialogBPConfig::kOk;
+      if (ImGui::Button("OK")) id = debugger::CDialogBPConfig::kOk;
       ImGui::SameLine();
-      if (ImGui::Button("Cancel")) id = CDialogBPConfig::kCancel;
+      if (ImGui::Button("Cancel")) id = debugger::CDialogBPConfig::kCancel;
       if (id) {
         ImGui::CloseCurrentPopup();
         ConditionDialogCommand(id);
@@ -640,4 +640,4 @@ void CImGuiDebuggerWindow::DrawPopups()
   }
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

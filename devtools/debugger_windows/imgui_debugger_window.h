@@ -16,7 +16,7 @@ union SDL_Event;
 struct ImGuiContext;
 struct ImFont;
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 class CImGuiDebuggerWindow final : public CDebuggerWindowModel {
 public:
@@ -66,4 +66,4 @@ private:
   bool m_closing = false;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

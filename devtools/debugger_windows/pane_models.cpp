@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 void SScrollBar::SetRange(int count, int pageSize)
 {
@@ -80,4 +80,4 @@ int CTabStripModel::HitTest(int x, int y, int stripWidth) const
   return -1;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

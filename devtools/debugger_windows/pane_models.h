@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 enum EScrollCode {
   kLineUp = 0,
@@ -129,4 +129,4 @@ private:
   int m_current = -1;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

@@ -7,7 +7,7 @@
 
 #include "foundation/common/sjis.h"
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 void DrawSourceRows(ImDrawList& draw, ImFont* font, float x, float y, float width, float height,
                     const CSourceInfo& source, const SRowsMetrics& rows,
@@ -59,4 +59,4 @@ void DrawSourceRows(ImDrawList& draw, ImFont* font, float x, float y, float widt
   }
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

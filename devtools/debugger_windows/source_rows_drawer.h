@@ -12,7 +12,7 @@
 struct ImDrawList;
 struct ImFont;
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 struct SRowColours {
   uint32_t background, text;  // ImGui colours (IM_COL32)
@@ -22,4 +22,4 @@ void DrawSourceRows(ImDrawList& draw, ImFont* font, float x, float y, float widt
                     const CSourceInfo& source, const SRowsMetrics& rows,
                     const std::function<SRowColours(int row)>& colours);
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace zdanalysis {
+namespace debugger_windows {
 namespace {
 
 bool IsLead(char c)
@@ -214,4 +214,4 @@ void TokenSpans(std::string_view line, const CSourceInfo* source, size_t lineSta
   }
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 // Columns of a NUL-terminated line (a NUL inside the view ends it).
 int MeasureColumns(std::string_view line);
@@ -66,4 +66,4 @@ std::vector<STextSpan> TokenSpans(std::string_view line, const CSourceInfo* sour
 // The same into `spans` (emptied first), for callers that reuse one list row after row.
 void TokenSpans(std::string_view line, const CSourceInfo* source, size_t lineStart, std::vector<STextSpan>& spans);
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

@@ -10,7 +10,7 @@
 #include "devtools/debugger/value_text.h"
 #include "foundation/common/path_text.h"
 
-namespace zdanalysis {
+namespace debugger_windows {
 namespace {
 
 std::string Text(const char* s) { return s ? s : ""; }
@@ -73,9 +73,9 @@ std::string BuildSignature(const std::string& name, const std::vector<SSignature
   std::string out = name + "(";
   for (size_t i = 0; i < args.size(); ++i) {
     if (i) out += ", ";
-    STypeDesc type;
+    debugger::STypeDesc type;
     type.code = args[i].typeCode;
-    type.dims = IsArrayCode(args[i].typeCode) ? args[i].rank : 0;
+    type.dims = debugger::IsArrayCode(args[i].typeCode) ? args[i].rank : 0;
     type.structName = args[i].typeName;
     out += TypeText(type) + " " + args[i].name;
   }
@@ -144,7 +144,7 @@ STreeNode* CWorkspaceModel::FindFolderPath(STreeNode& root, const std::string& p
 
 void CWorkspaceModel::FillFileTree()
 {
-  const SDebuggerState& state = DebuggerState();
+  const debugger::SDebuggerState& state = debugger::DebuggerState();
   for (size_t i = 0; i < state.sourceNames.size(); ++i) {
     const std::string& name = state.sourceNames[i];
     STreeNode* folder = MakeFolders(m_files, name);
@@ -201,15 +201,15 @@ void CWorkspaceModel::FillMethodTree(IDebugFile* file)
 bool CWorkspaceModel::Target(const STreeNode& node, int& source, int& line)
 {
   const std::string look = node.kind == kNodeFile ? node.second : common::SkipFirstPathElement(node.second);
-  source = DebuggerState().FindSourceFile(look);
+  source = debugger::DebuggerState().FindSourceFile(look);
   line = node.line;
   return source >= 0;
 }
 
 STreeNode* CWorkspaceModel::FileItem(int source)
 {
-  const std::string name = DebuggerState().GetSourceFileName(source);
-  if (source < 0 || size_t(source) >= DebuggerState().sourceNames.size()) return nullptr;
+  const std::string name = debugger::DebuggerState().GetSourceFileName(source);
+  if (source < 0 || size_t(source) >= debugger::DebuggerState().sourceNames.size()) return nullptr;
   STreeNode* folder = FindFolderPath(m_files, name);
   for (auto& child : folder->children) {
     if (child->kind == kNodeFile && child->second == name) return child.get();
@@ -219,7 +219,7 @@ STreeNode* CWorkspaceModel::FileItem(int source)
 
 void CWorkspaceModel::SyncHidden(int source)
 {
-  if (STreeNode* item = FileItem(source)) item->hidden = !DebuggerState().IsSourceShown(source);
+  if (STreeNode* item = FileItem(source)) item->hidden = !debugger::DebuggerState().IsSourceShown(source);
 }
 
 bool CWorkspaceModel::FileItemReachable(int source)
@@ -232,4 +232,4 @@ bool CWorkspaceModel::FileItemReachable(int source)
   return true;
 }
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

@@ -12,7 +12,7 @@
 class IDebugFile;
 class IDebugFileFunction;
 
-namespace zdanalysis {
+namespace debugger_windows {
 
 enum ENodeKind {
   kNodeFolder = 0,
@@ -88,4 +88,4 @@ private:
   STreeNode m_files, m_functions, m_methods;
 };
 
-}  // namespace zdanalysis
+}  // namespace debugger_windows

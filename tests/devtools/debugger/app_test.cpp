@@ -10,7 +10,7 @@
 #include "fake_debugger_host.h"
 #include "foundation/common/sjis.h"
 
-using namespace zdanalysis;
+using namespace debugger;
 using namespace debugger_test;
 
 namespace {

@@ -6,7 +6,7 @@
 #include "fake_machine.h"
 #include "foundation/common/sjis.h"
 
-using namespace zdanalysis;
+using namespace debugger;
 using debugger_test::CFakeMachine;
 
 namespace {

@@ -7,7 +7,7 @@
 #include "devtools/debugger/debug_vm.h"
 #include "fake_machine.h"
 
-using namespace zdanalysis;
+using namespace debugger;
 using debugger_test::CFakeMachine;
 
 namespace {
@@ -210,9 +210,14 @@ TEST_F(ConditionLanguage, ParseReportsTheBytesItConsumed)
     char terminator;
     size_t consumed;
   } cases[] = {
-      {"a + b", '\0', 5}, {"a ) rest", ')', 2}, {"(a", '\0', 3},  // a missing ")" at the very end runs one past the
-                                                                  // text
-      {"a[1", '\0', 4},   {"x ? 1", '\0', 6},   {"a!=1", '\0', 0}, {"   ", '\0', 3},
+      {"a + b", '\0', 5},
+      {"a ) rest", ')', 2},
+      {"(a", '\0', 3},  // a missing ")" at the very end runs one past the
+                        // text
+      {"a[1", '\0', 4},
+      {"x ? 1", '\0', 6},
+      {"a!=1", '\0', 0},
+      {"   ", '\0', 3},
   };
   for (const Case& c : cases) {
     TokenPtr root;

@@ -11,7 +11,7 @@
 #include "devtools/debugger/debug_vm.h"
 #include "fake_machine.h"
 
-using namespace zdanalysis;
+using namespace debugger;
 using debugger_test::CFakeMachine;
 
 namespace {

@@ -17,7 +17,7 @@
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/machine/machine.h"
 
-using namespace zdanalysis;
+using namespace debugger;
 using debugger_test::CFakeDebugFile;
 using debugger_test::CFakeHost;
 using testsupport::fakes::MachineRunner;

@@ -9,7 +9,7 @@
 #include "fake_machine.h"
 #include "foundation/common/sjis.h"
 
-using namespace zdanalysis;
+using namespace debugger;
 using debugger_test::CFakeMachine;
 
 namespace {
@@ -267,7 +267,7 @@ namespace {
 
 std::string Evaluated(const std::string& text, const CDebugVM& context)
 {
-  zdanalysis::TokenPtr root = zdanalysis::ParseCondition(text);
+  debugger::TokenPtr root = debugger::ParseCondition(text);
   if (!root) return "<parse fails>";
   CTokenResult r;
   root->Evaluate(r, &context);

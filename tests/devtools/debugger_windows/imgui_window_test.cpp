@@ -11,7 +11,7 @@
 #include "fake_symbol_file.h"
 #include "testsupport/gpu/shared_context.h"
 
-using namespace zdanalysis;
+using namespace debugger_windows;
 using namespace windows_test;
 
 namespace {
@@ -69,12 +69,12 @@ TEST(DebuggerImGuiWindow, DrawsThePausedLineAndClosesWithoutEndingTheGame)
   host.file = &file;
   auto owned = std::make_unique<CImGuiDebuggerWindow>();
   CImGuiDebuggerWindow* window = owned.get();
-  SAppPorts ports;
+  debugger::SAppPorts ports;
   ports.mainSystem = [&host] { return &host; };
   ports.window = std::move(owned);
-  auto* app = new CApp(std::move(ports));
+  auto* app = new debugger::CApp(std::move(ports));
   window->Bind(app);
-  DebuggerState().paused = false;
+  debugger::DebuggerState().paused = false;
   ASSERT_TRUE(app->Init());
   ASSERT_TRUE(app->Show());
   if (!window->Window()) {
@@ -85,18 +85,18 @@ TEST(DebuggerImGuiWindow, DrawsThePausedLineAndClosesWithoutEndingTheGame)
   int width = 0, height = 0;
   ASSERT_TRUE(window->ReadFrame(rgba, width, height));  // lays the panes out
 
-  window->Command(kCmdPause);
+  window->Command(debugger::kCmdPause);
   const int rowHeight = window->SourceRows().RowHeight();
   for (int row : {4, 8}) {
     window->SourceClick(20, row * rowHeight + 3);
-    window->Command(kCmdToggleBreakPoint);
+    window->Command(debugger::kCmdToggleBreakPoint);
   }
   ASSERT_EQ(app->BreakPoints().Count(), 2);
-  window->Command(kCmdResume);
-  ASSERT_FALSE(DebuggerState().paused);
+  window->Command(debugger::kCmdResume);
+  ASSERT_FALSE(debugger::DebuggerState().paused);
   vm.debug.ip = 40;
   vm.trace.callback->OnTrace(40);
-  ASSERT_TRUE(DebuggerState().paused);
+  ASSERT_TRUE(debugger::DebuggerState().paused);
   window->SourceClick(20, 20 * rowHeight + 3);  // the caret's underline away from both rows
 
   ASSERT_TRUE(window->ReadFrame(rgba, width, height));
@@ -124,7 +124,7 @@ TEST(DebuggerImGuiWindow, DrawsThePausedLineAndClosesWithoutEndingTheGame)
   ASSERT_TRUE(app->Show());
   EXPECT_TRUE(window->Exists());
   app->Release();
-  DebuggerState().paused = false;
+  debugger::DebuggerState().paused = false;
   unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -2,7 +2,7 @@
 
 #include "devtools/debugger_windows/pane_models.h"
 
-using namespace zdanalysis;
+using namespace debugger_windows;
 
 namespace {
 

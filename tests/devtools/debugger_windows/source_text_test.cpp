@@ -6,7 +6,7 @@
 #include "devtools/debugger_windows/source_text.h"
 #include "foundation/common/sjis.h"
 
-using namespace zdanalysis;
+using namespace debugger_windows;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/common/sjis.h"
 #include "platform/system/registry_store.h"
 
-using namespace zdanalysis;
+using namespace debugger_windows;
 using namespace windows_test;
 
 namespace {
@@ -36,7 +36,7 @@ public:
 // A window that counts the stacks it is shown and how many of them follow.
 class CCountingWindow final : public CDebuggerWindowModel {
 public:
-  void ShowStack(const CFuncStackInfo& stack, bool follow) override
+  void ShowStack(const debugger::CFuncStackInfo& stack, bool follow) override
   {
     ++shows;
     follows += follow ? 1 : 0;
@@ -62,7 +62,7 @@ protected:
     fs::remove_all(root);
     fs::create_directories(root);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    DebuggerState().paused = false;
+    debugger::DebuggerState().paused = false;
     std::string text = "int a; // int\n";
     for (int i = 1; i < 60; ++i) text += "line\n";
     file.AddSource("main.txt", text);
@@ -76,19 +76,19 @@ protected:
     host.file = &file;
     auto owned = std::make_unique<CCountingWindow>();
     window = owned.get();
-    SAppPorts ports;
+    debugger::SAppPorts ports;
     ports.mainSystem = [this] { return &host; };
     ports.chooseFolder = [this](std::string& folder) { return window->TakeChosenFolder(folder); };
     ports.tell = [](const std::string&) {};
     ports.inform = [](const std::string&) {};
     ports.window = std::move(owned);
-    app = new CApp(std::move(ports));
+    app = new debugger::CApp(std::move(ports));
     window->Bind(app);
   }
   void TearDown() override
   {
     app->Release();
-    DebuggerState().paused = false;
+    debugger::DebuggerState().paused = false;
     unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(root);
   }
@@ -101,8 +101,8 @@ protected:
   }
   void Pause()
   {
-    window->Command(kCmdPause);
-    ASSERT_TRUE(DebuggerState().paused);
+    window->Command(debugger::kCmdPause);
+    ASSERT_TRUE(debugger::DebuggerState().paused);
   }
   // A click on a row of the source view.
   void ClickRow(int row) { window->SourceClick(20, (row - window->SourceRows().vertical.position) * 17 + 3); }
@@ -112,7 +112,7 @@ protected:
   debugger_test::CFakeVM vm;
   CHost host;
   CCountingWindow* window = nullptr;
-  CApp* app = nullptr;
+  debugger::CApp* app = nullptr;
 };
 
 TEST_F(DebuggerWindow, OpensWithDefaultsAndEnablesCommandsByRunState)
@@ -124,18 +124,20 @@ TEST_F(DebuggerWindow, OpensWithDefaultsAndEnablesCommandsByRunState)
   EXPECT_EQ(place.width, 800);
   EXPECT_EQ(place.height, 600);
   EXPECT_EQ(window->FontSize(), 16);
-  EXPECT_EQ(window->FontRadio(), kCmdFontMedium);
+  EXPECT_EQ(window->FontRadio(), debugger::kCmdFontMedium);
   EXPECT_EQ(window->Tabs().Count(), 4);
   EXPECT_EQ(window->Tabs().Caption(3), common::SJIS("関数ｽﾀｯｸ"));
   EXPECT_EQ(window->Workspace().Files().children.size(), 2u);
   EXPECT_EQ(window->ViewedRowCount(), 60);
 
-  EXPECT_TRUE(window->Enabled(kCmdPause));
-  for (int id = kCmdResume; id <= kCmdDeleteAllBreakPoints; ++id) EXPECT_FALSE(window->Enabled(id)) << id;
+  EXPECT_TRUE(window->Enabled(debugger::kCmdPause));
+  for (int id = debugger::kCmdResume; id <= debugger::kCmdDeleteAllBreakPoints; ++id)
+    EXPECT_FALSE(window->Enabled(id)) << id;
   Pause();
-  EXPECT_FALSE(window->Enabled(kCmdPause));
-  for (int id = kCmdResume; id <= kCmdDeleteAllBreakPoints; ++id) EXPECT_TRUE(window->Enabled(id)) << id;
-  EXPECT_TRUE(window->Enabled(kCmdRunToCursor));
+  EXPECT_FALSE(window->Enabled(debugger::kCmdPause));
+  for (int id = debugger::kCmdResume; id <= debugger::kCmdDeleteAllBreakPoints; ++id)
+    EXPECT_TRUE(window->Enabled(id)) << id;
+  EXPECT_TRUE(window->Enabled(debugger::kCmdRunToCursor));
 }
 
 TEST_F(DebuggerWindow, FontSizeAndPlacementGoThroughTheSettingsStore)
@@ -143,7 +145,10 @@ TEST_F(DebuggerWindow, FontSizeAndPlacementGoThroughTheSettingsStore)
   Open();
   struct Case {
     int command, size;
-  } cases[] = {{kCmdFontLarge, 20}, {kCmdFontSmall, 12}, {kCmdFontMedium, 16}, {kCmdFontLarge, 20}};
+  } cases[] = {{debugger::kCmdFontLarge, 20},
+               {debugger::kCmdFontSmall, 12},
+               {debugger::kCmdFontMedium, 16},
+               {debugger::kCmdFontLarge, 20}};
   for (const Case& c : cases) {
     window->Command(c.command);
     EXPECT_EQ(window->FontSize(), c.size);
@@ -151,7 +156,7 @@ TEST_F(DebuggerWindow, FontSizeAndPlacementGoThroughTheSettingsStore)
     EXPECT_EQ(Setting("FontSize"), c.size);
   }
   window->SetPlacement({10, 20, 640, 480});
-  window->Command(kCmdClose);  // closes the debugger's window only
+  window->Command(debugger::kCmdClose);  // closes the debugger's window only
   EXPECT_FALSE(window->Exists());
   EXPECT_EQ(Setting("WindowX"), 10);
   EXPECT_EQ(Setting("WindowY"), 20);
@@ -163,7 +168,7 @@ TEST_F(DebuggerWindow, FontSizeAndPlacementGoThroughTheSettingsStore)
   platform::system::RegistryWriteInt(RegistryRoot::CurrentUser, CDebuggerWindowModel::kSettingsKey, "FontSize", 14);
   ASSERT_TRUE(app->Show());
   EXPECT_EQ(window->FontSize(), 14);
-  EXPECT_EQ(window->FontRadio(), kCmdFontMedium);
+  EXPECT_EQ(window->FontRadio(), debugger::kCmdFontMedium);
   EXPECT_EQ(window->Placement().x, 10);
 }
 
@@ -176,27 +181,27 @@ TEST_F(DebuggerWindow, CaretBreakPointsAndRunToCursor)
   ClickRow(1);
   EXPECT_EQ(window->CaretRow(), 1);
   EXPECT_EQ(window->StatusText(), common::SJIS("2行"));
-  window->Command(kCmdToggleBreakPoint);
-  CBreakPointList& list = app->BreakPoints();
+  window->Command(debugger::kCmdToggleBreakPoint);
+  debugger::CBreakPointList& list = app->BreakPoints();
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.At(0).Address(), 10u);
   EXPECT_EQ(window->RowLook(1), CDebuggerWindowModel::ERowLook::BreakPoint);
-  window->Command(kCmdToggleBreakPoint);
+  window->Command(debugger::kCmdToggleBreakPoint);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(window->RowLook(1), CDebuggerWindowModel::ERowLook::Plain);
 
   // A line without code of its own takes the nearest earlier line's address, and runs.
   ClickRow(5);
-  window->Command(kCmdRunToCursor);
+  window->Command(debugger::kCmdRunToCursor);
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.At(0).Line(), 5);
   EXPECT_EQ(list.At(0).Address(), 20u);
-  EXPECT_FALSE(DebuggerState().paused);
+  EXPECT_FALSE(debugger::DebuggerState().paused);
   EXPECT_EQ(vm.debug.calls.back(), "Continue");
   // Running to a line that has one keeps it.
   Pause();
   ClickRow(5);
-  window->Command(kCmdRunToCursor);
+  window->Command(debugger::kCmdRunToCursor);
   EXPECT_EQ(list.Count(), 1);
 }
 
@@ -206,12 +211,12 @@ TEST_F(DebuggerWindow, BreakPointListClicksPopupsAndTheConditionPopup)
   Pause();
   for (int row : {0, 2}) {
     ClickRow(row);
-    window->Command(kCmdToggleBreakPoint);
+    window->Command(debugger::kCmdToggleBreakPoint);
   }
-  CBreakPointList& list = app->BreakPoints();
+  debugger::CBreakPointList& list = app->BreakPoints();
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(window->BreakPointRightClick(0, 17 * 5),
-            (std::vector<SMenuItem>{{kCmdDeleteAllBreakPoints, common::SJIS("全削除(&A)")}}));
+            (std::vector<SMenuItem>{{debugger::kCmdDeleteAllBreakPoints, common::SJIS("全削除(&A)")}}));
   EXPECT_EQ(window->BreakPointRightClick(0, 17 + 2).size(), 5u);
   EXPECT_EQ(list.Selected(), 1);
 
@@ -219,24 +224,24 @@ TEST_F(DebuggerWindow, BreakPointListClicksPopupsAndTheConditionPopup)
   EXPECT_EQ(window->RowLook(2), CDebuggerWindowModel::ERowLook::Highlighted);
 
   // The condition dialog opens without blocking; OK applies it.
-  window->Command(kCmdEditCondition);
+  window->Command(debugger::kCmdEditCondition);
   ASSERT_TRUE(window->ConditionDialog().has_value());
   window->ConditionDialog()->checked = true;
   window->ConditionDialog()->edit = "a == 1";
-  window->ConditionDialogCommand(CDialogBPConfig::kOk);
+  window->ConditionDialogCommand(debugger::CDialogBPConfig::kOk);
   EXPECT_FALSE(window->ConditionDialog().has_value());
-  EXPECT_EQ(list.At(1).Mode(), kConditionTrue);
+  EXPECT_EQ(list.At(1).Mode(), debugger::kConditionTrue);
   EXPECT_EQ(list.At(1).ConditionText(), "a == 1");
 
   // Cancel changes nothing; a breakpoint removed while the dialog is open is left alone.
-  window->Command(kCmdEditCondition);
+  window->Command(debugger::kCmdEditCondition);
   window->ConditionDialog()->edit = "b";
-  window->ConditionDialogCommand(CDialogBPConfig::kCancel);
+  window->ConditionDialogCommand(debugger::CDialogBPConfig::kCancel);
   EXPECT_EQ(list.At(1).ConditionText(), "a == 1");
-  window->Command(kCmdEditCondition);
+  window->Command(debugger::kCmdEditCondition);
   window->ConditionDialog()->edit = "c";
   list.Toggle(0, 0, 0);  // removes row 0: the selected one moves up
-  window->ConditionDialogCommand(CDialogBPConfig::kOk);
+  window->ConditionDialogCommand(debugger::CDialogBPConfig::kOk);
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.At(0).ConditionText(), "a == 1");
 }
@@ -251,7 +256,7 @@ TEST_F(DebuggerWindow, ShowLineStackClicksAndTheFollowTick)
   window->ShowLine(0, 50);  // below the visible part: into the middle
   EXPECT_EQ(window->SourceRows().vertical.position, 44);
 
-  CFuncStackInfo stack;
+  debugger::CFuncStackInfo stack;
   stack.names = {"main", "gone"};
   stack.displayNames = stack.names;
   window->ShowStack(stack, false);
@@ -264,10 +269,10 @@ TEST_F(DebuggerWindow, ShowLineStackClicksAndTheFollowTick)
   EXPECT_EQ(window->RowLook(2), CDebuggerWindowModel::ERowLook::Highlighted);  // line 3
   EXPECT_EQ(window->StackRightClick(0, 20), std::vector<SMenuItem>{});         // unknown function
   EXPECT_EQ(window->StackRightClick(0, 3).size(), 1u);
-  EXPECT_EQ(DebuggerState().cursorLine, 3);
+  EXPECT_EQ(debugger::DebuggerState().cursorLine, 3);
 
   // Every 500 ms the view refreshes; it follows only while the program runs.
-  window->Command(kCmdResume);
+  window->Command(debugger::kCmdResume);
   const int shows = window->shows, follows = window->follows;
   window->Tick(1000);
   window->Tick(1499);
@@ -286,26 +291,26 @@ TEST_F(DebuggerWindow, WorkspaceItemsSelectShowAndHideSources)
   STreeNode& lib = *window->Workspace().Files().children[1];
   ASSERT_EQ(lib.text, "lib.txt");
   window->SelectItem(lib);  // running: nothing
-  EXPECT_EQ(DebuggerState().viewedSource, 0);
+  EXPECT_EQ(debugger::DebuggerState().viewedSource, 0);
   Pause();
   window->SelectItem(lib);
-  EXPECT_EQ(DebuggerState().viewedSource, 1);
+  EXPECT_EQ(debugger::DebuggerState().viewedSource, 1);
   EXPECT_EQ(window->ViewedRowCount(), 1);
 
   // The popup of a file offers hiding it; hiding twice shows it again.
   const std::vector<SMenuItem> items = window->ItemRightClick(lib);
   ASSERT_EQ(items.size(), 3u);
-  EXPECT_EQ(items[0].id, kCmdToggleSourceShown);
-  window->Command(kCmdToggleSourceShown);
+  EXPECT_EQ(items[0].id, debugger::kCmdToggleSourceShown);
+  window->Command(debugger::kCmdToggleSourceShown);
   EXPECT_TRUE(lib.hidden);
-  EXPECT_FALSE(DebuggerState().IsSourceShown(1));
-  window->Command(kCmdToggleSourceShown);
+  EXPECT_FALSE(debugger::DebuggerState().IsSourceShown(1));
+  window->Command(debugger::kCmdToggleSourceShown);
   EXPECT_FALSE(lib.hidden);
 
   // Activation shows line 1 of the file highlighted.
   window->ShowLine(0, 20);
   ASSERT_TRUE(window->ActivateItem(lib));
-  EXPECT_EQ(DebuggerState().viewedSource, 1);
+  EXPECT_EQ(debugger::DebuggerState().viewedSource, 1);
   EXPECT_EQ(window->RowLook(0), CDebuggerWindowModel::ERowLook::Highlighted);
 }
 
@@ -339,7 +344,7 @@ TEST_F(DebuggerWindow, VariableUnderlinesGiveTheBalloon)
 TEST_F(DebuggerWindow, ExportRunsFromTheFolderPicker)
 {
   Open();
-  window->Command(kCmdExportSources);
+  window->Command(debugger::kCmdExportSources);
   ASSERT_TRUE(window->FolderPicker().has_value());
   fs::create_directories(root / "out" / "sub");
   window->FolderPicker()->Enter((root / "out").string());
@@ -348,7 +353,7 @@ TEST_F(DebuggerWindow, ExportRunsFromTheFolderPicker)
   EXPECT_FALSE(window->FolderPicker().has_value());
   EXPECT_TRUE(fs::exists(root / "out" / "main.txt"));
   // A cancelled picker exports nothing.
-  window->Command(kCmdExportSources);
+  window->Command(debugger::kCmdExportSources);
   window->CancelFolder();
   std::string folder;
   EXPECT_FALSE(window->TakeChosenFolder(folder));

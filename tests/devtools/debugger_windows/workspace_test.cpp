@@ -8,7 +8,7 @@
 #include "devtools/debugger_windows/workspace_model.h"
 #include "fake_symbol_file.h"
 
-using namespace zdanalysis;
+using namespace debugger_windows;
 using namespace windows_test;
 
 namespace {
@@ -35,9 +35,9 @@ protected:
   void SetUp() override
   {
     for (const char* name : {"main.txt", "a\\x\\b.txt", "a\\c.txt", "x\\d.txt"}) file.AddSource(name, "text\n");
-    FillSourceTable(&file);
+    debugger::FillSourceTable(&file);
   }
-  void TearDown() override { DebuggerState().ResetSourceTable(0); }
+  void TearDown() override { debugger::DebuggerState().ResetSourceTable(0); }
 
   CSymbolFile file;
   CWorkspaceModel model;
@@ -45,7 +45,7 @@ protected:
 
 TEST_F(Workspace, FileTreeKeepsSourceOrderAndLooksFoldersUpAmongDirectChildren)
 {
-  DebuggerState().sourceFlags[2] = 0;
+  debugger::DebuggerState().sourceFlags[2] = 0;
   model.FillFileTree();
   // "x" below "a" and "x" at the top stay two folders; the file tree is not sorted.
   EXPECT_EQ(Dump(model.Files()), (std::vector<std::string>{"main.txt [5]", "a [0]", "  x [0]", "    b.txt [5]",
@@ -55,10 +55,10 @@ TEST_F(Workspace, FileTreeKeepsSourceOrderAndLooksFoldersUpAmongDirectChildren)
   EXPECT_EQ(source, 3);
   EXPECT_EQ(line, 1);
   // Hiding mirrors the source flag, and showing again restores it.
-  DebuggerState().sourceFlags[3] = 0;
+  debugger::DebuggerState().sourceFlags[3] = 0;
   model.SyncHidden(3);
   EXPECT_TRUE(model.FileItem(3)->hidden);
-  DebuggerState().sourceFlags[3] = 1;
+  debugger::DebuggerState().sourceFlags[3] = 1;
   model.SyncHidden(3);
   EXPECT_FALSE(model.FileItem(3)->hidden);
   // A file item is reachable only below expanded folders.
