@@ -6,6 +6,8 @@
 // Every query answers out-of-range arguments with its neutral result and changes nothing.
 //
 // Break, Continue and Step may be called from another thread than the machine's.
+#include <cstdint>
+
 #include "foundation/common/interface.h"
 
 namespace korv43vm {
@@ -65,6 +67,17 @@ class IVMDebugPage3 : public IVMDebugPage2 {
 public:
   virtual int GetStructStackDepth() = 0;
   virtual int GetStructPageAt(int depth) = 0;
+};
+
+// A count of changes to the machine's pages, for a tool that keeps addresses it found in
+// page memory: it moves whenever a page is made, freed or replaced, pages trade their
+// data, an array is laid out again or a page's buffer is allocated, moved or freed. While
+// it stays, such an address stays valid and a page number names the same page; a page's
+// size may still change (within its buffer), so sizes are read again.
+class IVMDebugPageChanges {
+public:
+  virtual uint64_t GetPageChangeCount() = 0;
+  virtual ~IVMDebugPageChanges() = default;
 };
 
 // Names and types of the loaded program.

@@ -52,11 +52,11 @@ public:
 
 class CValueToken final : public CLeafToken {
 public:
-  explicit CValueToken(CTokenResult value) : m_value(std::move(value)) {}
+  explicit CValueToken(CTokenResult value) : m_value(std::move(value)), m_isInt(m_value.valid && m_value.IsInt()) {}
   void Evaluate(CTokenResult& out, const CDebugVM*) const override { out = m_value; }
   bool EvaluateInt(const CDebugVM*, int& code, int32_t& value) const override
   {
-    if (!m_value.valid || !m_value.IsInt()) return false;
+    if (!m_isInt) return false;
     code = m_value.type.code;
     value = m_value.intValue;
     return true;
@@ -64,6 +64,7 @@ public:
 
 private:
   CTokenResult m_value;
+  bool m_isInt;
 };
 
 class CVariableToken final : public CLeafToken {
@@ -284,6 +285,7 @@ public:
     }
     if (!m_left) {
       m_left = std::move(token);
+      m_leftName = m_left->VariableName();
       return self;
     }
     if (theirs == mine) {
@@ -315,18 +317,19 @@ public:
   // An element of a one-dimensional int or bool array variable, read straight from its page.
   bool EvaluateInt(const CDebugVM* context, int& code, int32_t& value) const override
   {
-    if (!m_left || !m_index) return false;
-    const std::string* name = m_left->VariableName();
+    if (!m_leftName || !m_index) return false;
     int indexCode;
     int32_t index;
-    if (!name || !m_index->EvaluateInt(context, indexCode, index)) return false;
+    if (!m_index->EvaluateInt(context, indexCode, index)) return false;
     if (indexCode != code::kInt && indexCode != code::kVarInt && indexCode != code::kRefInt) return false;
-    return ReadIntArrayElement(*name, m_names, context, index, code, value);
+    return ReadIntArrayElement(*m_leftName, m_names, m_cache, context, index, code, value);
   }
 
 private:
   TokenPtr m_left, m_index;
+  const std::string* m_leftName = nullptr;  // the left side's name where it is a variable
   mutable CNameLookup m_names;
+  mutable SElementCache m_cache;
 };
 
 }  // namespace

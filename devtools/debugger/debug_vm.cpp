@@ -16,6 +16,7 @@ bool CDebugVM::Bind(IMainSystem* mainSystem)
   vm = machine;
   Set(d, t, p, n);
   filter = static_cast<korv43vm::IVMTraceFilter*>(machine->GetInterface(&korv43vm::iid::kTraceFilter));
+  changes = static_cast<korv43vm::IVMDebugPageChanges*>(machine->GetInterface(&korv43vm::iid::kDebugPageChanges));
   return true;
 }
 
@@ -24,6 +25,7 @@ void CDebugVM::Clear()
   vm = nullptr;
   Set(nullptr, nullptr, nullptr, nullptr);
   filter = nullptr;
+  changes = nullptr;
   flag = false;
 }
 

@@ -28,6 +28,8 @@ public:
   korv43vm::IVMDebugWexFile* names = nullptr;
   // Optional: where the machine has none, the callback simply sees every instruction.
   korv43vm::IVMTraceFilter* filter = nullptr;
+  // Optional: where the machine has none, no address found in its pages is kept.
+  korv43vm::IVMDebugPageChanges* changes = nullptr;
   bool flag = false;
 };
 

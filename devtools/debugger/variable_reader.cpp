@@ -430,10 +430,24 @@ bool CNameLookup::StructHas(int s, const std::string& name, korv43vm::IVMDebugWe
   return known == 1;
 }
 
-bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, const CDebugVM* context, int32_t i, int& code,
-                         int32_t& value)
+bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, SElementCache& cache, const CDebugVM* context,
+                         int32_t i, int& code, int32_t& value)
 {
   if (!Usable(context) || i < 0) return false;
+  uint64_t changes = 0;
+  if (context->changes) {
+    changes = context->changes->GetPageChangeCount();
+    if (cache.data && cache.changes == changes && cache.pages == context->pages && cache.names == context->names) {
+      int32_t array;
+      std::memcpy(&array, cache.globalSlot, 4);
+      if (array == cache.array && int64_t(i) * 4 + 4 <= cache.elements->GetSize()) {
+        code = cache.code;
+        std::memcpy(&value, cache.data + size_t(i) * 4, 4);
+        return true;
+      }
+    }
+    cache.data = nullptr;
+  }
   korv43vm::IVMDebugPage3& pages = *context->pages;
   korv43vm::IVMDebugWexFile& names = *context->names;
   // A local or member of any frame comes before the globals; an entry without a page (the
@@ -461,9 +475,20 @@ bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, const CDe
   const int array = globals.Int(g);
   // An element of a deeper array is an array itself.
   if (pages.GetRemainingDimensions(array) > 0) return false;
+  IMemory* memory = pages.GetPageMemory(array);
   const SPageSlots elements = reader.Slots(array);
   if (!elements.Valid() || !elements.Has(i)) return false;
   value = elements.Int(i);
+  if (context->changes) {
+    cache.pages = context->pages;
+    cache.names = context->names;
+    cache.changes = changes;
+    cache.globalSlot = globals.data + size_t(g) * 4;
+    cache.array = array;
+    cache.elements = memory;
+    cache.data = elements.data;
+    cache.code = code;
+  }
   return true;
 }
 

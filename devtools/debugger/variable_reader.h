@@ -63,12 +63,28 @@ private:
   std::vector<int8_t> m_functions, m_structs;  // -1 unknown, 0 no, 1 yes
 };
 
+// Where ReadIntArrayElement last found a name's array, kept while the machine's
+// page-change count stays (nothing is kept where the machine gives no count): the
+// global's slot, the array page it held then, that page's memory and its data. A new
+// frame makes a page, so no local can have come to shadow the global meanwhile.
+struct SElementCache {
+  const void* pages = nullptr;
+  const void* names = nullptr;
+  uint64_t changes = 0;
+  const uint8_t* globalSlot = nullptr;
+  int32_t array = -1;
+  IMemory* elements = nullptr;
+  const uint8_t* data = nullptr;
+  int code = -1;
+};
+
 // Element i of the int or bool array variable `name` where that is a global no frame
 // shadows and has one dimension: the element's code and value exactly as
 // ResolveVariableShallow and ReadArrayElement give them, read without building results.
-// False where those must decide (anything else, or any read that fails).
-bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, const CDebugVM* context, int32_t i, int& code,
-                         int32_t& value);
+// False where those must decide (anything else, or any read that fails). `cache` keeps
+// what was found for the next read of the same name.
+bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, SElementCache& cache, const CDebugVM* context,
+                         int32_t i, int& code, int32_t& value);
 
 // The variable a source reference names (constants from the record itself).
 CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* context);

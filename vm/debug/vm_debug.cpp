@@ -41,7 +41,7 @@ private:
   CHelvoVMDebug& m_owner;
 };
 
-class CHelvoVMDebug::CVMDebugPage final : public IVMDebugPage3 {
+class CHelvoVMDebug::CVMDebugPage final : public IVMDebugPage3, public IVMDebugPageChanges {
 public:
   explicit CVMDebugPage(CHelvoVMDebug& owner) : m_owner(owner) {}
 
@@ -105,6 +105,7 @@ public:
   }
   int GetStructStackDepth() override { return Vm().StructPageStack().Count(); }
   int GetStructPageAt(int depth) override { return FromTop(Vm().StructPageStack(), depth); }
+  uint64_t GetPageChangeCount() override { return Vm().Pages().PageChanges(); }
 
 private:
   CHelvoVM& Vm() { return m_owner.Machine(); }
@@ -200,7 +201,8 @@ CHelvoVMDebug::~CHelvoVMDebug() = default;
 
 void* CHelvoVMDebug::Find(const GUID& guid, bool requireDebugMode)
 {
-  const bool page = guid == iid::kDebugPage || guid == iid::kDebugPage2 || guid == iid::kDebugPage3;
+  const bool page =
+      guid == iid::kDebugPage || guid == iid::kDebugPage2 || guid == iid::kDebugPage3 || guid == iid::kDebugPageChanges;
   if (!page && guid != iid::kDebug && guid != iid::kDebugWexFile) return nullptr;
   if (requireDebugMode && !m_vm.DebugMode()) return nullptr;
   if (guid == iid::kDebug) return static_cast<IVMDebug*>(m_debug.get());
@@ -208,6 +210,7 @@ void* CHelvoVMDebug::Find(const GUID& guid, bool requireDebugMode)
   // Each page GUID gives the object seen through the face it names.
   if (guid == iid::kDebugPage) return static_cast<IVMDebugPage*>(m_page.get());
   if (guid == iid::kDebugPage2) return static_cast<IVMDebugPage2*>(m_page.get());
+  if (guid == iid::kDebugPageChanges) return static_cast<IVMDebugPageChanges*>(m_page.get());
   return static_cast<IVMDebugPage3*>(m_page.get());
 }
 

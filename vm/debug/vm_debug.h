@@ -18,8 +18,8 @@ public:
   CHelvoVMDebug(const CHelvoVMDebug&) = delete;
   CHelvoVMDebug& operator=(const CHelvoVMDebug&) = delete;
 
-  // The view for a debugger GUID (the three page GUIDs give one object); null for any
-  // other GUID, and outside debug mode when the caller requires it.
+  // The view for a debugger GUID (the page GUIDs and the page-change count give one
+  // object); null for any other GUID, and outside debug mode when the caller requires it.
   void* Find(const GUID& guid, bool requireDebugMode);
 
   CHelvoVM& Machine() { return m_vm; }

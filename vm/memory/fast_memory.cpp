@@ -1,5 +1,6 @@
 #include "vm/memory/fast_memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -7,16 +8,28 @@
 
 namespace memory {
 
+namespace {
+
+std::atomic<uint64_t> g_bufferMoves{0};
+
+void NoteBufferMove() { g_bufferMoves.fetch_add(1, std::memory_order_relaxed); }
+
+}  // namespace
+
+uint64_t BufferMoves() { return g_bufferMoves.load(std::memory_order_relaxed); }
+
 CFastMemory::CFastMemory(CFastMemory&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),
       m_size(std::exchange(other.m_size, 0)),
       m_capacity(std::exchange(other.m_capacity, 0))
 {
+  if (m_data) NoteBufferMove();
 }
 
 CFastMemory& CFastMemory::operator=(CFastMemory&& other) noexcept
 {
   if (this != &other) {
+    if (m_data || other.m_data) NoteBufferMove();
     std::free(m_data);
     m_data = std::exchange(other.m_data, nullptr);
     m_size = std::exchange(other.m_size, 0);
@@ -25,7 +38,11 @@ CFastMemory& CFastMemory::operator=(CFastMemory&& other) noexcept
   return *this;
 }
 
-CFastMemory::~CFastMemory() { std::free(m_data); }
+CFastMemory::~CFastMemory()
+{
+  if (m_data) NoteBufferMove();
+  std::free(m_data);
+}
 
 bool CFastMemory::Grow(size_t n)
 {
@@ -33,6 +50,7 @@ bool CFastMemory::Grow(size_t n)
   const size_t capacity = m_capacity + n;
   void* block = std::realloc(m_data, capacity);
   if (!block) return false;
+  NoteBufferMove();
   m_data = static_cast<uint8_t*>(block);
   m_capacity = capacity;
   m_size = n;
@@ -43,6 +61,7 @@ bool CFastMemory::Replace(size_t n)
 {
   void* block = std::malloc(n);
   if (!block) return false;
+  NoteBufferMove();
   std::free(m_data);
   m_data = static_cast<uint8_t*>(block);
   m_capacity = n;

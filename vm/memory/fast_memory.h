@@ -9,6 +9,10 @@
 
 namespace memory {
 
+// How many times a CFastMemory buffer was allocated, moved to another owner or freed,
+// counted across the process: while the count stays, every such buffer's address does.
+uint64_t BufferMoves();
+
 class CFastMemory {
 public:
   CFastMemory() = default;

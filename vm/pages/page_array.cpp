@@ -44,6 +44,7 @@ bool CPage::FillLastLevel(uint32_t from, uint32_t to, bool runConstructors)
 bool CPage::AllocArray(int32_t rank, const int32_t* sizes, bool runConstructors)
 {
   if (m_allocated) return false;
+  m_manager->NotePageChange();
   if (rank <= 0 || sizes[rank - 1] <= 0) {
     m_remainingDims = rank - 1;
     m_data.Clear();

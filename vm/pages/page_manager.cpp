@@ -60,6 +60,7 @@ bool CPageManager::ReleaseContents(CPage& page, int32_t number)
   case kPageGlobal:
     ReleaseSlotPagesInPlace(number);
     m_globalPage = -1;
+    NotePageChange();
     return true;
   case kPageLocal: return ReleaseSlotPages(number);
   case kPageArray: return page.FreeArray();
@@ -86,6 +87,7 @@ bool CPageManager::Release(int32_t number)
   }
   if (--p->m_refCount > 0) return true;
   m_table[uint32_t(number)] = nullptr;
+  NotePageChange();
   m_cache.Put(std::unique_ptr<CPage>(p));
   m_freeNumbers.push_back(number);
   return true;
@@ -236,6 +238,7 @@ int32_t CPageManager::CreateGlobalPage(std::span<const SlotDecl> globals, int32_
   int32_t n = CreatePage(kPageGlobal);
   if (n < 0) return -1;
   m_globalPage = n;
+  NotePageChange();
   if (!GetPage(n)->InitSlots(globals, typeNumber, runConstructors)) return -1;
   return n;
 }
@@ -268,6 +271,7 @@ bool CPageManager::SwapPageData(int32_t a, int32_t b)
   CPage* pa = GetPage(a);
   CPage* pb = GetPage(b);
   if (!pa || !pb) return false;
+  NotePageChange();
   pa->Data().Swap(pb->Data());
   return true;
 }
@@ -277,6 +281,7 @@ bool CPageManager::SwapPages(int32_t a, int32_t b)
   CPage* pa = GetPage(a);
   CPage* pb = GetPage(b);
   if (!pa || !pb) return false;
+  NotePageChange();
   pa->Data().Swap(pb->Data());
   std::swap(pa->m_remainingDims, pb->m_remainingDims);
   std::swap(pa->m_elementType, pb->m_elementType);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "vm/memory/fast_memory.h"
 #include "vm/pages/page.h"
 #include "vm/pages/page_host.h"
 
@@ -186,6 +187,7 @@ public:
     assert(p->m_refCount == 1 && m_table[uint32_t(number)] == p);
     p->m_refCount = 0;
     m_table[uint32_t(number)] = nullptr;
+    NotePageChange();
   }
   void PoolDetachedFrames(const DetachedFrame* frames, uint32_t count)
   {
@@ -205,6 +207,7 @@ public:
     if (p->RenewableAs() == function) [[likely]] {
       p->RenewPlainFrame(NextSerial(), count, filled);
       m_table[uint32_t(frame.number)] = p;
+      NotePageChange();
       return p;
     }
     if (!FitsPooledFrame(p, count)) return nullptr;
@@ -233,8 +236,20 @@ public:
   CPage* const* Table() const { return m_table.data(); }
   size_t PoolSize() const { return m_cache.Size(); }
 
+  // A count that moves whenever a page is made, freed or replaced in the table, pages
+  // trade their data or an array is laid out again, or any page buffer is allocated,
+  // moved or freed (memory::BufferMoves). While it stays, an address found inside a
+  // page's data, and what a name resolved to, stay as they were found. Every call makes
+  // a frame page, so the call stack gains no frame either.
+  uint64_t PageChanges() const { return m_pageChanges + memory::BufferMoves(); }
+  void NotePageChange() { ++m_pageChanges; }
+
   int32_t GlobalPageNumber() const { return m_globalPage; }
-  void SetGlobalPageNumber(int32_t n) { m_globalPage = n; }
+  void SetGlobalPageNumber(int32_t n)
+  {
+    m_globalPage = n;
+    NotePageChange();
+  }
   int32_t SerialCounter() const { return m_serialCounter; }
   void SetSerialCounter(int32_t v) { m_serialCounter = v; }
 
@@ -338,6 +353,7 @@ public:
     m_freeNumbers.pop_back();
     p->m_refCount = 1;
     m_table[uint32_t(number)] = p;
+    NotePageChange();
   }
   // The one stored copy of a slot-type list; it lives as long as the manager, so pages
   // (pooled ones included) may point at it.
@@ -388,6 +404,7 @@ private:
     const int32_t n = AllocPageNumber();
     if (n < 0) return -1;
     m_table[uint32_t(n)] = page.release();
+    NotePageChange();
     return n;
   }
   int32_t AllocPageNumberSlow();
@@ -403,6 +420,7 @@ private:
   {
     p->ResetPlainFrame(NextSerial(), layout, count, function, filled);
     m_table[uint32_t(n)] = p;
+    NotePageChange();
   }
   // Whether the free number `depth` below the last names an empty row of the table.
   bool NextFreeNumberReady(size_t depth) const
@@ -428,6 +446,7 @@ private:
   {
     p->m_refCount = 0;
     m_table[uint32_t(number)] = nullptr;
+    NotePageChange();
     m_cache.PutWithRoom(p);
     m_freeNumbers.push_back(number);
   }
@@ -445,6 +464,7 @@ private:
   int32_t m_serialCounter = 1;
   CPageCache m_cache;
   std::vector<int32_t> m_freeNumbers;
+  uint64_t m_pageChanges = 0;
   std::set<std::vector<int32_t>> m_layouts;
 };
 

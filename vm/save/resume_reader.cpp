@@ -438,6 +438,7 @@ void CResumeBuilder::Commit(CHelvoVM& vm, CResumeState& state)
   vm.m_delegateFrames = std::move(state.delegateFrames);
 
   CPageManager& pages = vm.m_pages;
+  pages.NotePageChange();
   // The new table is built in the old one's storage. Old page objects go to the new pages
   // in table order, then pooled ones, then new ones: first the old objects are moved to
   // the front in order, the pooled and new ones appended after them, then each is moved

@@ -47,6 +47,7 @@ public:
     if (*g == korv43vm::iid::kSetTraceCallback) return static_cast<korv43vm::IVMSetTraceCallback*>(&trace);
     if (*g == korv43vm::iid::kDebugPage3) return static_cast<korv43vm::IVMDebugPage3*>(&machine);
     if (*g == korv43vm::iid::kDebugWexFile) return static_cast<korv43vm::IVMDebugWexFile*>(&machine);
+    if (*g == korv43vm::iid::kDebugPageChanges) return static_cast<korv43vm::IVMDebugPageChanges*>(&machine);
     return nullptr;
   }
   CFakeVMDebug debug;

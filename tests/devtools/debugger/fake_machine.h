@@ -1,7 +1,8 @@
 #pragma once
 // A page model of a paused machine for the debugger's tests: pages of 32-bit slots (or
 // raw bytes for strings) with their kinds, a call stack of frame pages, and the program's
-// names of functions, globals and struct members. Builders return page numbers.
+// names of functions, globals and struct members. Builders return page numbers. Making a
+// page or reaching one through Page (which may change it) moves the page-change count.
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -46,7 +47,9 @@ struct SFakeVar {
   int type;
 };
 
-class CFakeMachine final : public korv43vm::IVMDebugPage3, public korv43vm::IVMDebugWexFile {
+class CFakeMachine final : public korv43vm::IVMDebugPage3,
+                           public korv43vm::IVMDebugWexFile,
+                           public korv43vm::IVMDebugPageChanges {
 public:
   // Program names.
   std::vector<std::string> functionNames;
@@ -60,6 +63,7 @@ public:
 
   int AddPage(int kind, std::vector<int32_t> slots, int typeNumber = -1)
   {
+    ++m_changes;
     SFakePage& p = m_pages[m_next];
     p.kind = kind;
     p.typeNumber = typeNumber;
@@ -86,7 +90,11 @@ public:
     m_pages[page].owner = owner;
     return page;
   }
-  SFakePage& Page(int n) { return m_pages.at(n); }
+  SFakePage& Page(int n)
+  {
+    ++m_changes;
+    return m_pages.at(n);
+  }
   static int32_t Bits(float f)
   {
     int32_t v;
@@ -124,6 +132,9 @@ public:
   int GetOwnerObject(int page) override { return Find(page) ? Find(page)->owner : -1; }
   int GetStructStackDepth() override { return 0; }
   int GetStructPageAt(int) override { return -1; }
+
+  // IVMDebugPageChanges
+  uint64_t GetPageChangeCount() override { return m_changes; }
 
   // IVMDebugWexFile
   const char* GetFunctionName(int f) override
@@ -178,6 +189,7 @@ private:
 
   std::map<int, SFakePage> m_pages;
   int m_next = 0;
+  uint64_t m_changes = 0;
 };
 
 }  // namespace debugger_test

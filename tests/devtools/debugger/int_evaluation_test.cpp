@@ -1,7 +1,8 @@
 // The evaluation without results (an element of a global int or bool array compared or
 // computed with literals): wherever it answers, the full evaluation gives the same code
 // and value, and a breakpoint decides the same; where a frame shadows the name, the array
-// has more dimensions or a read fails it leaves the answer to the full evaluation.
+// has more dimensions or a read fails it leaves the answer to the full evaluation. Each
+// runs with and without the machine's page-change count (with it, found elements are kept).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,10 +33,12 @@ protected:
     m.globalPage = m.AddPage(0, {a, flags, grid, shadow, member, 4, 12345});
     const int object = m.AddPage(4, {1}, 0);
     m.frames = {m.AddFrame(0, {2}, object)};
-    context.Set(nullptr, nullptr, &m, &m);
+    plain.Set(nullptr, nullptr, &m, &m);
+    counted.Set(nullptr, nullptr, &m, &m);
+    counted.changes = &m;
   }
   CFakeMachine m;
-  CDebugVM context;
+  CDebugVM plain, counted;
   int aPage = -1;
 };
 
@@ -57,46 +60,58 @@ TEST_F(IntEvaluation, AgreesWithTheFullEvaluationAndLeavesTheRestToIt)
       {"missing[0] == 0", false}, {"x == 4", false},          // plain variables take the full way
       {"(a)[5] == 3", false},     {"1 + 2 == 3", true},      {"\"a\" == \"a\"", false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    TokenPtr root = ParseCondition(c.text);
-    ASSERT_NE(root, nullptr);
-    CTokenResult full;
-    root->Evaluate(full, &context);
-    int code = -1;
-    int32_t value = 0;
-    const bool fast = root->EvaluateInt(&context, code, value);
-    EXPECT_EQ(fast, c.fast);
-    if (fast) {
-      EXPECT_TRUE(full.valid);
-      EXPECT_EQ(code, full.type.code);
-      EXPECT_EQ(value, full.intValue);
+  for (const CDebugVM* context : {&plain, &counted})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      SCOPED_TRACE(context->changes ? "counted" : "plain");
+      TokenPtr root = ParseCondition(c.text);
+      ASSERT_NE(root, nullptr);
+      CTokenResult full;
+      root->Evaluate(full, context);
+      int code = -1;
+      int32_t value = 0;
+      const bool fast = root->EvaluateInt(context, code, value);
+      EXPECT_EQ(fast, c.fast);
+      if (fast) {
+        EXPECT_TRUE(full.valid);
+        EXPECT_EQ(code, full.type.code);
+        EXPECT_EQ(value, full.intValue);
+      }
+      // A breakpoint stopping while the condition is true decides as the full value does.
+      CBreakPoint point(0, 0, 0);
+      point.SetMode(kConditionTrue);
+      point.SetCondition(c.text);
+      EXPECT_EQ(point.IsHit(context), full.valid && CTokenAnalyser::IsTrue(full));
     }
-    // A breakpoint stopping while the condition is true decides as the full value does.
-    CBreakPoint point(0, 0, 0);
-    point.SetMode(kConditionTrue);
-    point.SetCondition(c.text);
-    EXPECT_EQ(point.IsHit(&context), full.valid && CTokenAnalyser::IsTrue(full));
-  }
 }
 
 TEST_F(IntEvaluation, FollowsTheProgramBetweenEvaluations)
 {
-  CBreakPoint point(0, 0, 0);
-  point.SetMode(kConditionTrue);
-  point.SetCondition("a[5] == 3");
-  EXPECT_TRUE(point.IsHit(&context));
-  // The element changes, then a local named like the array appears in a new frame.
-  m.Page(aPage).memory.bytes[20] = 4;
-  EXPECT_FALSE(point.IsHit(&context));
-  m.Page(aPage).memory.bytes[20] = 3;
-  EXPECT_TRUE(point.IsHit(&context));
-  m.functionVars.push_back({{"a", 10}});
-  m.frames.insert(m.frames.begin(), m.AddFrame(1, {3}));
-  CTokenResult full;
-  ParseCondition("a[5] == 3")->Evaluate(full, &context);
-  EXPECT_FALSE(full.valid) << "the local int has no elements";
-  EXPECT_FALSE(point.IsHit(&context));
+  for (const CDebugVM* context : {&plain, &counted}) {
+    SCOPED_TRACE(context->changes ? "counted" : "plain");
+    SetUp();
+    CBreakPoint point(0, 0, 0);
+    point.SetMode(kConditionTrue);
+    point.SetCondition("a[5] == 3");
+    EXPECT_TRUE(point.IsHit(context));
+    // Written in place, as the machine writes an element, with the page-change count kept.
+    auto* bytes = static_cast<uint8_t*>(m.GetPageMemory(aPage)->GetData());
+    bytes[20] = 5;
+    EXPECT_FALSE(point.IsHit(context));
+    bytes[20] = 3;
+    EXPECT_TRUE(point.IsHit(context));
+    // The element changes, then a local named like the array appears in a new frame.
+    m.Page(aPage).memory.bytes[20] = 4;
+    EXPECT_FALSE(point.IsHit(context));
+    m.Page(aPage).memory.bytes[20] = 3;
+    EXPECT_TRUE(point.IsHit(context));
+    m.functionVars.push_back({{"a", 10}});
+    m.frames.insert(m.frames.begin(), m.AddFrame(1, {3}));
+    CTokenResult full;
+    ParseCondition("a[5] == 3")->Evaluate(full, context);
+    EXPECT_FALSE(full.valid) << "the local int has no elements";
+    EXPECT_FALSE(point.IsHit(context));
+  }
 }
 
 }  // namespace

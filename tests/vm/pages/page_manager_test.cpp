@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
@@ -277,6 +278,48 @@ TEST_F(PageManagerTest, ReleasePageKeepsTheObjectInTheTable)
   EXPECT_FALSE(pm.ReleasePage(str));  // below zero
   ASSERT_EQ(host.notices.size(), 1u);
   EXPECT_EQ(common::ToUtf8(host.notices[0]), "ReleasePage(1)で参照カウンタが【 -1 】です");
+}
+
+TEST_F(PageManagerTest, PageChangesMoveWhenPagesOrTheirBuffersDo)
+{
+  const int32_t text = pm.CreateStringPage("t");
+  const int32_t other = pm.CreateStringPage("u");
+  const int32_t array = pm.CreateArrayPage(14, -1);
+  int32_t frame = -1;
+  const std::vector<int32_t>& layout = pm.ShareLayout({10});
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    bool moves;
+  } steps[] = {
+      {"a page made", [&] { pm.CreateStringPage("v"); }, true},
+      {"an array laid out",
+       [&] {
+         const int32_t n = 4;
+         EXPECT_TRUE(pm.GetPage(array)->AllocArray(1, &n, true));
+       },
+       true},
+      {"an element written", [&] { EXPECT_TRUE(pm.SetSlot(array, 3, 9)); }, false},
+      {"an array grown past its buffer", [&] { EXPECT_TRUE(pm.GetPage(array)->ResizeArray(4096)); }, true},
+      {"pages trading their data", [&] { EXPECT_TRUE(pm.SwapPageData(text, other)); }, true},
+      {"a page released", [&] { EXPECT_TRUE(pm.Release(other)); }, true},
+      {"a frame made from the pool", [&] { frame = pm.CreatePlainLocalPage(0, layout); }, true},
+      {"a frame released", [&] { EXPECT_TRUE(pm.ReleaseFrame(frame)); }, true},
+      {"a frame taken from the pool", [&] { EXPECT_NE(pm.CreatePooledFrame(0, layout, 1, 0, frame), nullptr); }, true},
+      {"a frame detached and pooled",
+       [&] {
+         const CPageManager::DetachedFrame detached{pm.GetPage(frame), frame};
+         pm.DetachPlainFrame(frame, detached.page);
+         pm.PoolDetachedFrames(&detached, 1);
+       },
+       true},
+  };
+  for (Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint64_t before = pm.PageChanges();
+    step.run();
+    EXPECT_EQ(pm.PageChanges() != before, step.moves);
+  }
 }
 
 TEST_F(PageManagerTest, GlobalPageAtLastReferenceDropsSlotsInPlaceAndForgetsItself)
