@@ -15,33 +15,56 @@
 
 namespace engine3d::models {
 
-// Finds render vertices by (normal, position, object, group) in one hash look-up, giving
+namespace {
+
+// Render vertices found by (normal, position, object, group) in one hash look-up, giving
 // the same first-appearance indices as a search of the table from its start: floats
 // compare as == does (0.0 equals -0.0; a NaN equals nothing, so it always gets a new
 // entry). Open addressing over the table's own entries: a slot holds an entry's hash and
 // index, so a probe touches the table only when the hashes agree.
-class CPolyData::RenderVertexIndex {
+class CHashedRenderVertices {
 public:
-  explicit RenderVertexIndex(std::vector<RenderVertex>& table, size_t expected = 0) : m_table(table)
+  using RenderVertex = engine3d::models::RenderVertex;
+  explicit CHashedRenderVertices(std::vector<RenderVertex>& table, size_t expected = 0) : m_table(table)
   {
-    Grow(std::max(expected, table.size()));
-    for (size_t i = 0; i < table.size(); ++i)
-      if (!HasNaN(table[i])) Insert(Hash(table[i]), int32_t(i));
+    Grow(expected);
   }
 
+  static bool HasNaN(const RenderVertex& v) { return std::isnan(v.nx) || std::isnan(v.ny) || std::isnan(v.nz); }
+  static bool Same(const RenderVertex& a, const RenderVertex& b)
+  {
+    return a.nx == b.nx && a.ny == b.ny && a.nz == b.nz && a.position == b.position && a.object == b.object &&
+           a.group == b.group;
+  }
+
+  // The entry equal to v (v without NaN), appended when there is none.
   int32_t Find(const RenderVertex& v)
   {
-    if (HasNaN(v)) return Append(v);
     const uint32_t h = Hash(v);
     for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
       const Slot s = m_slots[i];
       if (s.index < 0) break;
       if (s.hash == h && Same(m_table[size_t(s.index)], v)) return s.index;
     }
-    const int32_t index = Append(v);
+    m_table.push_back(v);
+    const auto index = int32_t(m_table.size() - 1);
     if (2 * (m_count + 1) > m_slots.size()) Grow(m_slots.size());
     Insert(h, index);
     return index;
+  }
+
+  // Takes in entry `index` of the table (without NaN) unless an equal entry is in already.
+  void Adopt(int32_t index)
+  {
+    const RenderVertex& v = m_table[size_t(index)];
+    const uint32_t h = Hash(v);
+    for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+      const Slot s = m_slots[i];
+      if (s.index < 0) break;
+      if (s.hash == h && Same(m_table[size_t(s.index)], v)) return;
+    }
+    if (2 * (m_count + 1) > m_slots.size()) Grow(m_slots.size());
+    Insert(h, index);
   }
 
 private:
@@ -49,13 +72,7 @@ private:
     uint32_t hash = 0;
     int32_t index = -1;
   };
-  static bool HasNaN(const RenderVertex& v) { return std::isnan(v.nx) || std::isnan(v.ny) || std::isnan(v.nz); }
   static uint32_t Bits(float f) { return f == 0.0f ? 0u : std::bit_cast<uint32_t>(f); }
-  static bool Same(const RenderVertex& a, const RenderVertex& b)
-  {
-    return a.nx == b.nx && a.ny == b.ny && a.nz == b.nz && a.position == b.position && a.object == b.object &&
-           a.group == b.group;
-  }
   static uint32_t Hash(const RenderVertex& v)
   {
     uint64_t h = 0x9E3779B97F4A7C15ull;
@@ -83,16 +100,94 @@ private:
     for (const Slot& s : old)
       if (s.index >= 0) Insert(s.hash, s.index);
   }
-  int32_t Append(const RenderVertex& v)
-  {
-    m_table.push_back(v);
-    return int32_t(m_table.size() - 1);
-  }
 
   std::vector<RenderVertex>& m_table;
   std::vector<Slot> m_slots;
   size_t m_mask = 0;
   size_t m_count = 0;
+};
+
+}  // namespace
+
+// Render vertices found by (normal, position, object, group), giving the same
+// first-appearance indices as a search of the table from its start (see
+// CHashedRenderVertices for the comparison). The first few entries of each position are
+// chained from that position: neighbouring faces share positions, so the look-ups of a
+// model's faces in order stay within memory touched recently. A position with more
+// entries than a chain holds keeps the rest in the hash, so no look-up walks far.
+class CPolyData::RenderVertexIndex {
+public:
+  explicit RenderVertexIndex(std::vector<RenderVertex>& table, size_t expected = 0) : m_table(table), m_crowded(table)
+  {
+    m_next.reserve(std::max(expected, table.size()));
+    m_next.assign(table.size(), -1);
+    for (size_t i = 0; i < table.size(); ++i) {
+      const RenderVertex& v = table[i];
+      if (CHashedRenderVertices::HasNaN(v)) continue;
+      // Entries equal to an earlier one are never found, as in a search from the start.
+      int32_t found = -1;
+      const int length = Walk(v, found);
+      if (found >= 0) continue;
+      if (length < 0 || length >= kChain) {
+        m_crowded.Adopt(int32_t(i));
+      } else {
+        Link(int32_t(i), v.position);
+      }
+    }
+  }
+
+  int32_t Find(const RenderVertex& v)
+  {
+    if (CHashedRenderVertices::HasNaN(v)) return Append(v);
+    int32_t found = -1;
+    const int length = Walk(v, found);
+    if (found >= 0) return found;
+    if (length < 0 || length >= kChain) {
+      found = m_crowded.Find(v);
+      m_next.resize(m_table.size(), -1);
+      return found;
+    }
+    const int32_t index = Append(v);
+    Link(index, v.position);
+    return index;
+  }
+
+private:
+  static constexpr int kChain = 16;
+
+  // Looks for v in its position's chain: the chain's length, or -1 where the position
+  // has no chain (negative); `found` the entry where the chain has it.
+  int Walk(const RenderVertex& v, int32_t& found)
+  {
+    if (v.position < 0) return -1;
+    const auto p = size_t(v.position);
+    if (p >= m_head.size()) return 0;
+    int length = 0;
+    for (int32_t i = m_head[p]; i >= 0; i = m_next[size_t(i)], ++length)
+      if (CHashedRenderVertices::Same(m_table[size_t(i)], v)) {
+        found = i;
+        return length;
+      }
+    return length;
+  }
+  void Link(int32_t index, int32_t position)
+  {
+    const auto p = size_t(position);
+    if (p >= m_head.size()) m_head.resize(std::max(p + 1, 2 * m_head.size()), -1);
+    m_next[size_t(index)] = m_head[p];
+    m_head[p] = index;
+  }
+  int32_t Append(const RenderVertex& v)
+  {
+    m_table.push_back(v);
+    m_next.push_back(-1);
+    return int32_t(m_table.size() - 1);
+  }
+
+  std::vector<RenderVertex>& m_table;
+  std::vector<int32_t> m_head;  // by position: the chain's latest entry
+  std::vector<int32_t> m_next;  // by entry: the position's entry before it
+  CHashedRenderVertices m_crowded;
 };
 
 namespace {
@@ -183,7 +278,27 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       }
 
       const size_t uvCount = o.uvs.size() / 2;
-      std::map<int32_t, std::vector<CPolyFace>> faces;  // by group key
+      // Each group's faces go to its meshes as they are read, a new mesh starting where
+      // the next face would take the mesh over the bone limit; the groups' meshes follow
+      // in key order.
+      struct Group {
+        std::vector<std::unique_ptr<CPolyMesh>> done;
+        std::unique_ptr<CPolyMesh> mesh;
+        // Bone indices are below kBoneIndexCount (checked above).
+        std::vector<uint8_t> isUsed = std::vector<uint8_t>(kBoneIndexCount, 0);
+        std::vector<int32_t> used;
+      };
+      std::map<int32_t, Group> groups;  // by group key
+      std::map<int32_t, size_t> faceCounts;
+      for (const auto& f : o.faces) ++faceCounts[multi ? f.subMaterial : 0];
+      std::vector<int32_t> added;
+      const int32_t number = materialIndex;
+      const auto start = [&](int32_t key) {
+        const CPolyMaterial* found = m_materials.Find(number, key);
+        auto mesh = std::make_unique<CPolyMesh>(number, key, o.secondUV, o.thirdUV, found && found->IsSprite());
+        mesh->SetName(o.name);
+        return mesh;
+      };
       for (const auto& f : o.faces) {
         const int32_t key = multi ? f.subMaterial : 0;
         CPolyFace face;
@@ -207,44 +322,34 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
           const auto& bones = m_positions[size_t(c.position)].bones;
           for (size_t b = 0; b < 4 && b < bones.size(); ++b) c.bones[b] = bones[b];
         }
-        faces[key].push_back(face);
-      }
-
-      for (const auto& [groupKey, list] : faces) {
-        const int32_t key = groupKey, number = materialIndex;
-        const CPolyMaterial* found = m_materials.Find(number, key);
-        const auto start = [&] {
-          auto mesh = std::make_unique<CPolyMesh>(number, key, o.secondUV, o.thirdUV, found && found->IsSprite());
-          mesh->SetName(o.name);
-          return mesh;
-        };
-        auto mesh = start();
-        mesh->faces.reserve(list.size());
-        // Bone indices are below kBoneIndexCount (checked above).
-        std::vector<uint8_t> isUsed(kBoneIndexCount, 0);
-        std::vector<int32_t> used, added;
-        for (const auto& face : list) {
-          const auto collect = [&] {
-            added.clear();
-            for (const auto& c : face.corners)
-              for (int32_t b : m_positions[size_t(c.position)].bones)
-                if (!isUsed[size_t(b)] && std::find(added.begin(), added.end(), b) == added.end()) added.push_back(b);
-          };
-          collect();
-          if (used.size() + added.size() > kBoneLimit && !mesh->faces.empty()) {
-            mesh->Finish(m_positions);
-            m_meshes.push_back(std::move(mesh));
-            mesh = start();
-            for (int32_t b : used) isUsed[size_t(b)] = 0;
-            used.clear();
-            collect();
-          }
-          for (int32_t b : added) isUsed[size_t(b)] = 1;
-          used.insert(used.end(), added.begin(), added.end());
-          mesh->AddFace(face);
+        Group& g = groups[key];
+        if (!g.mesh) {
+          g.mesh = start(key);
+          g.mesh->faces.reserve(faceCounts[key]);
         }
-        mesh->Finish(m_positions);
-        m_meshes.push_back(std::move(mesh));
+        const auto collect = [&] {
+          added.clear();
+          for (const auto& c : face.corners)
+            for (int32_t b : m_positions[size_t(c.position)].bones)
+              if (!g.isUsed[size_t(b)] && std::find(added.begin(), added.end(), b) == added.end()) added.push_back(b);
+        };
+        collect();
+        if (g.used.size() + added.size() > kBoneLimit && !g.mesh->faces.empty()) {
+          g.mesh->Finish(m_positions);
+          g.done.push_back(std::move(g.mesh));
+          g.mesh = start(key);
+          for (int32_t b : g.used) g.isUsed[size_t(b)] = 0;
+          g.used.clear();
+          collect();
+        }
+        for (int32_t b : added) g.isUsed[size_t(b)] = 1;
+        g.used.insert(g.used.end(), added.begin(), added.end());
+        g.mesh->AddFace(face);
+      }
+      for (auto& [key, g] : groups) {
+        g.mesh->Finish(m_positions);
+        for (auto& mesh : g.done) m_meshes.push_back(std::move(mesh));
+        m_meshes.push_back(std::move(g.mesh));
       }
     }
   return true;

@@ -151,6 +151,30 @@ std::vector<int32_t> LinearIndices(const CPOLData& pol)
   return indices;
 }
 
+// A fan of faces over the same three vertices, each normal of its own used twice: every
+// position holds far more render vertices than its neighbours do.
+tw::PolObject Fan(const std::string& name, int normals, std::vector<int32_t> bones = {})
+{
+  tw::PolObject o = Triangle(name, 0, std::move(bones));
+  const tw::PolFace f = o.faces[0];
+  o.faces.clear();
+  for (int i = 0; i < 2 * normals; ++i) {
+    tw::PolFace face = f;
+    for (int k = 0; k < 3; ++k) face.normals[k][1] = float(i % normals) + 1.0f + 0.5f * float(k);
+    o.faces.push_back(face);
+  }
+  return o;
+}
+
+std::vector<int32_t> CornerIndices(const CPolyData& model)
+{
+  std::vector<int32_t> got;
+  for (const auto& mesh : model.GetMeshes())
+    for (const auto& f : mesh->faces)
+      for (const auto& c : f.corners) got.push_back(c.renderVertex);
+  return got;
+}
+
 TEST(PolyData, TheHashedLookUpGivesTheIndicesOfALinearSearch)
 {
   tw::PolModel m = tw::GeneratedPol(600);
@@ -159,17 +183,30 @@ TEST(PolyData, TheHashedLookUpGivesTheIndicesOfALinearSearch)
   for (size_t i = 0; i < m.objects[0]->faces.size(); i += 13)
     m.objects[0]->faces[i].normals[2][2] = std::numeric_limits<float>::quiet_NaN();
   m.objects.push_back(m.objects[0]);
+  m.objects.push_back(Fan("fan", 40, {0}));
   CPOLData pol;
   ASSERT_TRUE(pol.Load(tw::WritePol(m)));
   const std::vector<int32_t> expected = LinearIndices(pol);
 
   Model model(m);
   ASSERT_TRUE(model.ok);
-  std::vector<int32_t> got;
-  for (const auto& mesh : model->GetMeshes())
-    for (const auto& f : mesh->faces)
-      for (const auto& c : f.corners) got.push_back(c.renderVertex);
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(CornerIndices(*model), expected);
+}
+
+TEST(PolyData, ReappliedTwoSidedCopiesFindTheirRenderVerticesAgain)
+{
+  // The look-up rebuilt over the whole table (crowded positions included) finds each
+  // flipped corner where the load put it.
+  tw::PolModel m;
+  m.objects = {Fan("fan(both)", 40)};
+  Model model(m);
+  ASSERT_TRUE(model.ok);
+  const std::vector<RenderVertex> table = model->GetRenderVertices();
+  const std::vector<int32_t> corners = CornerIndices(*model);
+  ASSERT_EQ(table.size(), 2u * 3u * 40u);
+  model->ReapplyMeshExtraData(nullptr);
+  EXPECT_EQ(CornerIndices(*model), corners);
+  ASSERT_EQ(model->GetRenderVertices().size(), table.size());
 }
 
 TEST(PolyData, BadIndicesFail)
