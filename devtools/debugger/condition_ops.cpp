@@ -22,8 +22,6 @@ ERule NumericRule(const CTokenResult& l, const CTokenResult& r)
   return ERule::None;
 }
 
-int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
-
 template <class T>
 CTokenResult Compare(EBinaryOp op, const T& a, const T& b)
 {
@@ -104,40 +102,6 @@ CTokenResult ApplyBinary(EBinaryOp op, const CTokenResult& l, const CTokenResult
   return code == code::kBool ? CTokenResult::Bool(value != 0) : CTokenResult::Int(value);
 }
 
-bool ApplyBinaryInts(EBinaryOp op, int32_t a, int32_t b, int& code, int32_t& value)
-{
-  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-  code = code::kInt;
-  switch (op) {
-  case EBinaryOp::Add: value = Wrap(int64_t(a) + b); return true;
-  case EBinaryOp::Subtract: value = Wrap(int64_t(a) - b); return true;
-  case EBinaryOp::Multiply: value = Wrap(int64_t(a) * b); return true;
-  case EBinaryOp::Divide:
-  case EBinaryOp::Modulus:
-    if (b == 0 || (a == kMin && b == -1)) return false;
-    value = op == EBinaryOp::Divide ? a / b : a % b;
-    return true;
-  case EBinaryOp::LeftShift: value = Wrap(int64_t(uint32_t(a) << (uint32_t(b) & 31u))); return true;
-  case EBinaryOp::RightShift: value = a >> (uint32_t(b) & 31u); return true;
-  case EBinaryOp::BitAnd: value = a & b; return true;
-  case EBinaryOp::BitXor: value = a ^ b; return true;
-  case EBinaryOp::BitOr: value = a | b; return true;
-  default: break;
-  }
-  code = code::kBool;
-  switch (op) {
-  case EBinaryOp::Less: value = a < b; return true;
-  case EBinaryOp::LessEqual: value = a <= b; return true;
-  case EBinaryOp::Greater: value = a > b; return true;
-  case EBinaryOp::GreaterEqual: value = a >= b; return true;
-  case EBinaryOp::Equal: value = a == b; return true;
-  case EBinaryOp::NotEqual: value = a != b; return true;
-  case EBinaryOp::LogicalAnd: value = a != 0 && b != 0; return true;
-  case EBinaryOp::LogicalOr: value = a != 0 || b != 0; return true;
-  default: return false;
-  }
-}
-
 CTokenResult ApplyUnary(EUnaryOp op, const CTokenResult& x)
 {
   switch (op) {
@@ -147,7 +111,7 @@ CTokenResult ApplyUnary(EUnaryOp op, const CTokenResult& x)
     break;
   case EUnaryOp::Negate:
     if (x.IsFloat()) return CTokenResult::Float(-x.floatValue);
-    if (x.IsInt()) return CTokenResult::Int(Wrap(-int64_t(x.intValue)));
+    if (x.IsInt()) return CTokenResult::Int(WrapInt(-int64_t(x.intValue)));
     break;
   case EUnaryOp::LogicalNot:
     if (x.IsFloat()) return CTokenResult::Bool(x.floatValue == 0.0f);

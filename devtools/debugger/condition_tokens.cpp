@@ -36,6 +36,26 @@ int BinaryPriority(EBinaryOp op)
   return 0;
 }
 
+// An operand's int as EvaluateInt gives it, a literal's kept from the first evaluation on
+// (the tree is complete by then).
+class CIntOperand {
+public:
+  bool Evaluate(const IToken& token, const CDebugVM* context, int& code, int32_t& value) const
+  {
+    if (m_state == kUnknown) m_state = token.LiteralInt(m_code, m_value) ? kLiteral : kComputed;
+    if (m_state == kComputed) return token.EvaluateInt(context, code, value);
+    code = m_code;
+    value = m_value;
+    return true;
+  }
+
+private:
+  enum : int8_t { kUnknown, kLiteral, kComputed };
+  mutable int8_t m_state = kUnknown;
+  mutable int m_code = 0;
+  mutable int32_t m_value = 0;
+};
+
 // Literals, NULL, names and parentheses.
 class CLeafToken : public IToken {
 public:
@@ -54,7 +74,8 @@ class CValueToken final : public CLeafToken {
 public:
   explicit CValueToken(CTokenResult value) : m_value(std::move(value)), m_isInt(m_value.valid && m_value.IsInt()) {}
   void Evaluate(CTokenResult& out, const CDebugVM*) const override { out = m_value; }
-  bool EvaluateInt(const CDebugVM*, int& code, int32_t& value) const override
+  bool EvaluateInt(const CDebugVM*, int& code, int32_t& value) const override { return LiteralInt(code, value); }
+  bool LiteralInt(int& code, int32_t& value) const override
   {
     if (!m_isInt) return false;
     code = m_value.type.code;
@@ -202,12 +223,13 @@ public:
   {
     int lc, rc;
     int32_t l, r;
-    return m_left && m_right && m_left->EvaluateInt(context, lc, l) && m_right->EvaluateInt(context, rc, r) &&
-           ApplyBinaryInts(m_op, l, r, code, value);
+    return m_left && m_right && m_leftInt.Evaluate(*m_left, context, lc, l) &&
+           m_rightInt.Evaluate(*m_right, context, rc, r) && ApplyBinaryInts(m_op, l, r, code, value);
   }
 
 private:
   EBinaryOp m_op;
+  CIntOperand m_leftInt, m_rightInt;
 };
 
 class CRefCompareToken final : public CTwoSlotToken {
@@ -320,14 +342,16 @@ public:
     if (!m_leftName || !m_index) return false;
     int indexCode;
     int32_t index;
-    if (!m_index->EvaluateInt(context, indexCode, index)) return false;
+    if (!m_indexInt.Evaluate(*m_index, context, indexCode, index)) return false;
     if (indexCode != code::kInt && indexCode != code::kVarInt && indexCode != code::kRefInt) return false;
-    return ReadIntArrayElement(*m_leftName, m_names, m_cache, context, index, code, value);
+    return ReadKeptElement(m_cache, context, index, code, value) ||
+           ReadIntArrayElement(*m_leftName, m_names, m_cache, context, index, code, value);
   }
 
 private:
   TokenPtr m_left, m_index;
   const std::string* m_leftName = nullptr;  // the left side's name where it is a variable
+  CIntOperand m_indexInt;
   mutable CNameLookup m_names;
   mutable SElementCache m_cache;
 };

@@ -33,6 +33,9 @@ public:
   // (its code and value); false where Evaluate must decide. Whenever this gives true,
   // Evaluate gives a valid result of the same code and value.
   virtual bool EvaluateInt(const CDebugVM*, int&, int32_t&) const { return false; }
+  // A literal's int or bool, the same as EvaluateInt gives in every context; false for
+  // every other token.
+  virtual bool LiteralInt(int&, int32_t&) const { return false; }
 };
 
 TokenPtr MakeIntLiteral(int32_t value);

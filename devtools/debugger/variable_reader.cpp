@@ -434,20 +434,9 @@ bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, SElementC
                          int32_t i, int& code, int32_t& value)
 {
   if (!Usable(context) || i < 0) return false;
-  uint64_t changes = 0;
-  if (context->changes) {
-    changes = context->changes->GetPageChangeCount();
-    if (cache.data && cache.changes == changes && cache.pages == context->pages && cache.names == context->names) {
-      int32_t array;
-      std::memcpy(&array, cache.globalSlot, 4);
-      if (array == cache.array && int64_t(i) * 4 + 4 <= cache.elements->GetSize()) {
-        code = cache.code;
-        std::memcpy(&value, cache.data + size_t(i) * 4, 4);
-        return true;
-      }
-    }
-    cache.data = nullptr;
-  }
+  if (ReadKeptElement(cache, context, i, code, value)) return true;
+  cache.data = nullptr;
+  const uint64_t changes = context->changes ? context->changes->GetPageChangeCount() : 0;
   korv43vm::IVMDebugPage3& pages = *context->pages;
   korv43vm::IVMDebugWexFile& names = *context->names;
   // A local or member of any frame comes before the globals; an entry without a page (the

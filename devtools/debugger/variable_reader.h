@@ -5,6 +5,7 @@
 // and elements down to four levels below the variable; every slot and string read stays
 // inside its page's memory. Reading never changes the machine.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,21 @@ struct SElementCache {
 // what was found for the next read of the same name.
 bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, SElementCache& cache, const CDebugVM* context,
                          int32_t i, int& code, int32_t& value);
+
+// ReadIntArrayElement's answer from what the cache kept, where the page-change count has
+// not moved and the global still holds the same array; false where the full read decides.
+inline bool ReadKeptElement(const SElementCache& cache, const CDebugVM* context, int32_t i, int& code, int32_t& value)
+{
+  if (!cache.data || !context || cache.pages != context->pages || cache.names != context->names || i < 0 ||
+      !context->changes || cache.changes != context->changes->GetPageChangeCount())
+    return false;
+  int32_t array;
+  std::memcpy(&array, cache.globalSlot, 4);
+  if (array != cache.array || int64_t(i) * 4 + 4 > cache.elements->GetSize()) return false;
+  code = cache.code;
+  std::memcpy(&value, cache.data + size_t(i) * 4, 4);
+  return true;
+}
 
 // The variable a source reference names (constants from the record itself).
 CTokenResult ReadVarSource(const SVarSourceRecord& record, const CDebugVM* context);
