@@ -510,6 +510,7 @@ void CImGuiDebuggerWindow::DrawSourceView(float width, float height)
     const float wheel = ImGui::GetIO().MouseWheel;
     if (wheel != 0.0f) rows.Wheel(wheel > 0.0f ? 1 : -1);
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) SourceClick(mx, my);
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) SourceDoubleClick(mx, my);
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Right)) OpenPopup(SourceRightClick(mx, my));
     if (const auto balloon = BalloonAt(mx, my)) {
       static const ImU32 kBalloon[] = {Rgb(255, 255, 224), Rgb(255, 224, 255), Rgb(255, 224, 224), Rgb(224, 255, 255),
