@@ -165,7 +165,8 @@ bool CFreeView::SelectRow(int r)
   if (kind == 5) {
     std::string text;
     int32_t object = -1;
-    if (e < 0 || !m_document.DelegateEntryText(page, e, text) || !m_document.ReadSlot(page, e * 3, object)) return false;
+    if (e < 0 || !m_document.DelegateEntryText(page, e, text) || !m_document.ReadSlot(page, e * 3, object))
+      return false;
     m_selected = r;
     OpenPage(object, "." + text, false);
     return true;

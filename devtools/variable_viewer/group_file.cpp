@@ -66,7 +66,8 @@ bool CGroupTable::Read(std::span<const uint8_t> bytes)
   fileimage::CByteReader in(bytes, "DebugV");
   std::span<const uint8_t> signature;
   int32_t version = 0, count = 0;
-  if (!in.Take(4, signature, "signature") || std::string_view(reinterpret_cast<const char*>(signature.data()), 4) != "WDG3")
+  if (!in.Take(4, signature, "signature") ||
+      std::string_view(reinterpret_cast<const char*>(signature.data()), 4) != "WDG3")
     return false;
   if (!in.I32(version, "version") || version != 1) return false;
   if (!in.I32(count, "record count") || count < 0 || !in.CheckCount(uint64_t(count), kSmallestRecord, "records"))

@@ -130,7 +130,8 @@ std::vector<SVarDecl> CVarDocument::Locals(int page) const
   if (!m_pages || !m_names) return out;
   const int f = m_pages->GetPageTypeNumber(page);
   const int count = m_names->GetFunctionVarCount(f);
-  for (int i = 0; i < count; ++i) out.push_back({m_names->GetFunctionVarType(f, i), Text(m_names->GetFunctionVarName(f, i))});
+  for (int i = 0; i < count; ++i)
+    out.push_back({m_names->GetFunctionVarType(f, i), Text(m_names->GetFunctionVarName(f, i))});
   return out;
 }
 
@@ -301,7 +302,8 @@ int CVarDocument::FramePage(int row) const
 
 bool CVarDocument::FrameName(int row, std::string& out) const
 {
-  const char* name = m_names && m_pages ? m_names->GetFunctionName(m_pages->GetPageTypeNumber(FramePage(row))) : nullptr;
+  const char* name =
+      m_names && m_pages ? m_names->GetFunctionName(m_pages->GetPageTypeNumber(FramePage(row))) : nullptr;
   if (!name) return false;
   out = FormatFunctionName(name);
   return true;

@@ -287,7 +287,8 @@ SRow CCurrentFunctionView::FormatRow(int i)
   if (size_t(i) >= locals.size()) return {};
   int32_t value = 0;
   const bool readable = m_document.ReadSlot(page, i, value);
-  SRow row = VariableRow(locals[size_t(i)].type, value, locals[size_t(i)].name, readable, m_typeWidth, m_nameWidth, true);
+  SRow row =
+      VariableRow(locals[size_t(i)].type, value, locals[size_t(i)].name, readable, m_typeWidth, m_nameWidth, true);
   if (readable) {
     Grow(m_typeWidth, row.cells.front().text);
     Grow(m_valueWidth, row.cells.back().text);
@@ -303,7 +304,8 @@ bool CCurrentFunctionView::SelectRow(int i)
   m_selected = i;
   const SVarDecl& decl = locals[size_t(i)];
   int32_t value = -1;
-  if (!IsScalarType(decl.type) && m_free && m_document.ReadSlot(page, i, value)) m_free->OpenPage(value, decl.name, true);
+  if (!IsScalarType(decl.type) && m_free && m_document.ReadSlot(page, i, value))
+    m_free->OpenPage(value, decl.name, true);
   return true;
 }
 

@@ -28,7 +28,8 @@ void WriteSetting(const char* key, const char* name, int value)
 // A slot of this type holding this value holds the page (the jump's test).
 bool Holds(int type, int32_t value, int page)
 {
-  const bool pageType = (type >= 12 && type <= 17) || (type >= 22 && type <= 25) || type == 50 || type == 52 || type == 63;
+  const bool pageType =
+      (type >= 12 && type <= 17) || (type >= 22 && type <= 25) || type == 50 || type == 52 || type == 63;
   return pageType && value == page;
 }
 
@@ -274,7 +275,8 @@ SLocation CViewerApp::Locate(int page, int slot) const
   for (int i = 0; i < rows; ++i) {
     const int frame = doc.FramePage(i);
     if (page == frame) return {kTabStack, i, slot, false};
-    if (const int local = FirstHolder(doc, frame, doc.Locals(frame), page); local >= 0) return {kTabStack, i, local, false};
+    if (const int local = FirstHolder(doc, frame, doc.Locals(frame), page); local >= 0)
+      return {kTabStack, i, local, false};
   }
   // 3: the frames' objects.
   for (int i = 0; i < rows; ++i) {
@@ -290,8 +292,7 @@ SLocation CViewerApp::Locate(int page, int slot) const
   for (size_t r = 0; r < visible.size(); ++r) {
     const int g = visible[r];
     int32_t value;
-    if (page == globalPage ? g == slot
-                           : doc.ReadSlot(globalPage, g, value) && Holds(doc.Global(g).type, value, page))
+    if (page == globalPage ? g == slot : doc.ReadSlot(globalPage, g, value) && Holds(doc.Global(g).type, value, page))
       return {kTabGlobal, int(r), -1, false};
   }
   // 5: the page itself.

@@ -26,7 +26,8 @@ TEST(VariableDocument, VisibleGlobalsFollowGroupsAndFilter)
   const struct {
     const char* filter;
     V names;
-  } filters[] = {{"ab", {"ab", "xab"}}, {"hid", {}}, {"l", {"flag", "list"}}, {"", {"xab", "ab", "c", "s", "p", "list", "flag"}}};
+  } filters[] = {
+      {"ab", {"ab", "xab"}}, {"hid", {}}, {"l", {"flag", "list"}}, {"", {"xab", "ab", "c", "s", "p", "list", "flag"}}};
   for (const auto& c : filters) {
     f.doc.SetFilter(std::string(c.filter));
     EXPECT_EQ(VisibleNames(f.doc), c.names) << c.filter;
@@ -133,7 +134,8 @@ TEST(VariableDocument, FrameNames)
   const struct {
     const char* raw;
     const char* shown;
-  } names[] = {{"A@0", "A::A"}, {"A@1", "A::~A"}, {"A@2", "A::!A"}, {"A@run", "A::run"}, {"plain", "plain"}, {"A@", "A@"}};
+  } names[] = {{"A@0", "A::A"},     {"A@1", "A::~A"},   {"A@2", "A::!A"},
+               {"A@run", "A::run"}, {"plain", "plain"}, {"A@", "A@"}};
   for (const auto& c : names) EXPECT_EQ(CVarDocument::FormatFunctionName(c.raw), c.shown) << c.raw;
   // "ソ@0": the at sign after a double-byte character still splits.
   const std::string wide = common::SJIS("ソ");
@@ -171,7 +173,6 @@ TEST(VariableDocument, PageRecountReportsDifferences)
   EXPECT_EQ(report.find(expected), std::string::npos) << report;
   std::snprintf(expected, sizeof expected, "Page %d : Ref 1 != 0\r\n", f.text);
   EXPECT_NE(report.find(expected), std::string::npos) << report;
-
 }
 
 TEST(VariableDocument, PageRecountFailures)

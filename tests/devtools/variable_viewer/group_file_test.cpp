@@ -18,8 +18,8 @@ TEST(VariableGroupFile, GroupsInOrderOfFirstAppearanceAfterTheTwoFixedOnes)
   EXPECT_EQ(table.Groups(), (std::vector<std::string>{"System", Root()}));
   EXPECT_TRUE(table.Globals().empty());
 
-  ASSERT_TRUE(table.Read(GroupFileBytes(
-      {{"a", "x\\A\\y"}, {"b", "x\\B"}, {"c", "p\\B\\q\\r"}, {"d", "x\\System\\z"}, {"a", "x\\C\\y"}})));
+  ASSERT_TRUE(table.Read(
+      GroupFileBytes({{"a", "x\\A\\y"}, {"b", "x\\B"}, {"c", "p\\B\\q\\r"}, {"d", "x\\System\\z"}, {"a", "x\\C\\y"}})));
   EXPECT_EQ(table.Groups(), (std::vector<std::string>{"System", Root(), "A", "B", "C"}));
   EXPECT_EQ(table.GroupOf("b"), 1);  // fewer than two separators: the root group
   EXPECT_EQ(table.GroupOf("c"), 3);

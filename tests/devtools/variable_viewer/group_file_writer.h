@@ -29,7 +29,8 @@ inline std::vector<uint8_t> GroupFileBytes(const std::vector<std::pair<std::stri
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace viewer_test

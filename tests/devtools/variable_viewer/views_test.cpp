@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "devtools/variable_viewer/free_view.h"
+#include "devtools/variable_viewer/row_text.h"
+#include "foundation/common/sjis.h"
 #include "viewer_fixture.h"
 
 using namespace variable_viewer;
@@ -73,8 +75,10 @@ TEST(VariableViews, EditingParsesLikeTheInput)
     const char* text;
     bool written;
     int32_t stored;
-  } edits[] = {{v.GlobalRow("ab"), "12abc", true, 12}, {v.GlobalRow("ab"), "abc", false, 12},
-               {v.GlobalRow("ab"), "", false, 12},     {v.GlobalRow("flag"), "7", true, 7},
+  } edits[] = {{v.GlobalRow("ab"), "12abc", true, 12},
+               {v.GlobalRow("ab"), "abc", false, 12},
+               {v.GlobalRow("ab"), "", false, 12},
+               {v.GlobalRow("flag"), "7", true, 7},
                {v.GlobalRow("c"), "2.5", true, debugger_test::CFakeMachine::Bits(2.5f)}};
   for (const auto& e : edits) {
     const auto edit = v.globals.EditRow(e.row);
@@ -110,7 +114,8 @@ TEST(VariableViews, SiblingSteppingOverAnArrayOfStructs)
   vm.Page(array).arrayType = 17;
   vm.Page(array).elementStruct = 0;
   v.free.OpenPage(array, "list", true);
-  EXPECT_EQ(Text(v.free.Row(2)), "[     0] : <" + std::string(7 - std::to_string(a).size(), ' ') + std::to_string(a) + ">");
+  EXPECT_EQ(Text(v.free.Row(2)),
+            "[     0] : <" + std::string(7 - std::to_string(a).size(), ' ') + std::to_string(a) + ">");
   ASSERT_TRUE(v.free.SelectRow(2));
   EXPECT_EQ(v.free.Path(), "list[0]");
   v.free.StepKey(+1);
@@ -174,6 +179,38 @@ TEST(VariableViews, RowsAreFormattedOncePerGeneration)
   v.doc.Invalidate();
   EXPECT_EQ(Text(v.globals.Row(v.GlobalRow("ab"))), "int ab : 77");
   EXPECT_EQ(v.globals.Formatted(), uint64_t(v.globals.RowCount()) + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VariableRowText, CellsOfTabsAndDoubleByteCharacters)
+{
+  const std::string wide = common::SJIS("表");
+  const std::string space = "\x81\x40";
+  const struct {
+    std::string text;
+    int start, end;
+    std::vector<variable_viewer::STextRun> runs;
+  } cases[] = {
+      {"a\tb", 0, 5, {{0, "a   b", false}}},
+      {"abcd\t", 0, 8, {{0, "abcd    ", false}}},
+      {"\t", 2, 4, {{2, "  ", false}}},
+      {wide + "\tx", 1, 5, {{1, wide + " x", false}}},
+      {"a" + space + "b", 0, 4, {{0, "a", false}, {1, "\x81\xA0", true}, {3, "b", false}}},
+  };
+  for (const auto& c : cases) {
+    int end = -1;
+    const auto runs = variable_viewer::LayOutText(c.text, c.start, end);
+    EXPECT_EQ(end, c.end) << c.text;
+    ASSERT_EQ(runs.size(), c.runs.size()) << c.text;
+    for (size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i].cell, c.runs[i].cell) << c.text;
+      EXPECT_EQ(runs[i].text, c.runs[i].text) << c.text;
+      EXPECT_EQ(runs[i].wideSpace, c.runs[i].wideSpace) << c.text;
+    }
+  }
 }
 
 }  // namespace
