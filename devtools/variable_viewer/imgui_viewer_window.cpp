@@ -281,16 +281,19 @@ void CImGuiViewerWindow::DrawRows(CVarView& view, const char* id, float width, f
         draw->AddRectFilled(ImVec2(at.x, at.y + float(h / 2 - 1)),
                             ImVec2(at.x + std::max(width, rowWidth), at.y + float(h / 2)), Colour(colour::kHover));
       }
-      int cellAt = 0;
-      for (const SCell& c : row.cells) {
-        int end = cellAt;
-        for (const STextRun& run : LayOutText(c.text, cellAt, end)) {
-          const std::string text = U(run.text);
-          draw->AddText(ImVec2(at.x + float(run.cell) * cell, at.y),
-                        Colour(run.wideSpace ? colour::kWideSpace : c.colour), text.c_str());
-        }
-        cellAt = std::max(end, cellAt + c.padTo);
+      for (const SDrawRun& d : row.runs) {
+        const SCell& c = row.cells[size_t(d.cellIndex)];
+        const std::string_view bytes = std::string_view(c.text).substr(d.run.offset, d.run.length);
+        const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char ch) { return uint8_t(ch) < 0x80; });
+        const std::string text = ascii ? std::string() : U(bytes);
+        const ImVec2 p(at.x + float(d.run.cell) * cell, at.y);
+        const ImU32 ink = Colour(d.run.wideSpace ? colour::kWideSpace : c.colour);
+        if (ascii)
+          draw->AddText(p, ink, bytes.data(), bytes.data() + bytes.size());
+        else
+          draw->AddText(p, ink, d.run.wideSpace ? "\u25A1" : text.c_str());
       }
+      const int cellAt = row.drawnCells;
       uint32_t line = 0;
       if (r == view.Selected())
         line = Colour(colour::kSelection);

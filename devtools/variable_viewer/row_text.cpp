@@ -4,35 +4,35 @@
 
 namespace variable_viewer {
 
-std::vector<STextRun> LayOutText(std::string_view text, int startCell, int& endCell)
+int LayOutText(std::string_view text, int startCell, std::vector<STextRun>& out)
 {
-  std::vector<STextRun> runs;
   int cell = startCell;
-  auto append = [&runs, &cell](std::string_view bytes, int cells) {
-    if (runs.empty() || runs.back().wideSpace || runs.back().cell + int(runs.back().text.size()) != cell)
-      runs.push_back({cell, {}, false});
-    runs.back().text += bytes;
-    cell += cells;
-  };
+  bool open = false;  // the last run takes the next byte
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (platform::text::IsSjisLeadByte(c) && i + 1 < text.size()) {
-      if (c == 0x81 && static_cast<unsigned char>(text[i + 1]) == 0x40) {
-        runs.push_back({cell, "\x81\xA0", true});
-        cell += 2;
-      } else {
-        append(text.substr(i, 2), 2);
-      }
-      ++i;
-    } else if (c == '\t') {
-      const int next = (cell / 4 + 1) * 4;
-      append(std::string(size_t(next - cell), ' '), next - cell);
-    } else {
-      append(text.substr(i, 1), 1);
+    if (c == '\t') {
+      cell = (cell / 4 + 1) * 4;
+      open = false;
+      continue;
     }
+    const bool pair = platform::text::IsSjisLeadByte(c) && i + 1 < text.size();
+    if (pair && c == 0x81 && static_cast<unsigned char>(text[i + 1]) == 0x40) {
+      out.push_back({cell, uint32_t(i), 2, true});
+      cell += 2;
+      ++i;
+      open = false;
+      continue;
+    }
+    const uint32_t bytes = pair ? 2 : 1;
+    if (open)
+      out.back().length += bytes;
+    else
+      out.push_back({cell, uint32_t(i), bytes, false});
+    open = true;
+    cell += int(bytes);
+    i += bytes - 1;
   }
-  endCell = cell;
-  return runs;
+  return cell;
 }
 
 }  // namespace variable_viewer

@@ -44,7 +44,20 @@ const SRow& CVarView::Row(int row)
     m_rowGeneration.resize(size_t(row) + 1, 0);
   }
   if (m_rowGeneration[size_t(row)] != m_document.Generation()) {
-    m_rows[size_t(row)] = FormatRow(row);
+    SRow& formatted = m_rows[size_t(row)];
+    // The runs' storage is kept from the row's last texts.
+    std::vector<SDrawRun> runs = std::move(formatted.runs);
+    runs.clear();
+    formatted = FormatRow(row);
+    int at = 0;
+    for (size_t i = 0; i < formatted.cells.size(); ++i) {
+      m_layout.clear();
+      const int end = LayOutText(formatted.cells[i].text, at, m_layout);
+      for (const STextRun& run : m_layout) runs.push_back({int(i), run});
+      at = std::max(end, at + formatted.cells[i].padTo);
+    }
+    formatted.runs = std::move(runs);
+    formatted.drawnCells = at;
     m_rowGeneration[size_t(row)] = m_document.Generation();
     ++m_formatted;
   }
@@ -61,6 +74,7 @@ SRow CVarView::VariableRow(int type, int32_t value, const std::string& name, boo
                            int nameWidth, bool withType)
 {
   SRow row;
+  row.cells.reserve(4);
   row.underlineType = type;
   if (withType) {
     if (!readable) return row;

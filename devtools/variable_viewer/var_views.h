@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/variable_viewer/row_text.h"
 #include "devtools/variable_viewer/var_document.h"
 
 namespace variable_viewer {
@@ -32,8 +33,17 @@ struct SCell {
   int padTo = 0;  // cells the text is padded to with spaces (0: none)
 };
 
+// A run of a cell's text at its place in the row.
+struct SDrawRun {
+  int cellIndex = 0;
+  STextRun run;
+};
+
 struct SRow {
   std::vector<SCell> cells;
+  // The cells laid out (padding included) when the row was formatted, and the cells drawn.
+  std::vector<SDrawRun> runs;
+  int drawnCells = 0;
   // The type code that picks the hover brush (grey for editable scalars); -1: always blue.
   int underlineType = -1;
   // The free view's second header row: a line across the window.
@@ -105,6 +115,7 @@ protected:
 private:
   std::vector<SRow> m_rows;
   std::vector<uint64_t> m_rowGeneration;
+  std::vector<STextRun> m_layout;
   uint64_t m_formatted = 0;
 };
 

@@ -41,7 +41,7 @@ TEST_F(ViewerImGuiWindow, DrawsTheSelectedGlobalRow)
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
   ASSERT_TRUE(imgui->ReadFrame(rgba, width, height));  // lays the panes out
-  const int row = 3;  // s = "hello"
+  const int row = 3;                                   // s = "hello"
   app->Globals().ShowRow(row);
   ASSERT_TRUE(imgui->ReadFrame(rgba, width, height));
   ASSERT_TRUE(imgui->ReadFrame(rgba, width, height));

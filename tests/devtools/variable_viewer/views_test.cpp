@@ -187,27 +187,32 @@ namespace {
 
 TEST(VariableRowText, CellsOfTabsAndDoubleByteCharacters)
 {
+  using variable_viewer::STextRun;
   const std::string wide = common::SJIS("表");
   const std::string space = "\x81\x40";
+  struct SRun {
+    int cell;
+    std::string text;
+    bool wideSpace;
+  };
   const struct {
     std::string text;
     int start, end;
-    std::vector<variable_viewer::STextRun> runs;
+    std::vector<SRun> runs;
   } cases[] = {
-      {"a\tb", 0, 5, {{0, "a   b", false}}},
-      {"abcd\t", 0, 8, {{0, "abcd    ", false}}},
-      {"\t", 2, 4, {{2, "  ", false}}},
-      {wide + "\tx", 1, 5, {{1, wide + " x", false}}},
-      {"a" + space + "b", 0, 4, {{0, "a", false}, {1, "\x81\xA0", true}, {3, "b", false}}},
+      {"a\tb", 0, 5, {{0, "a", false}, {4, "b", false}}},
+      {"abcd\t", 0, 8, {{0, "abcd", false}}},
+      {"\t", 2, 4, {}},
+      {wide + "\tx", 1, 5, {{1, wide, false}, {4, "x", false}}},
+      {"a" + space + "b", 0, 4, {{0, "a", false}, {1, space, true}, {3, "b", false}}},
   };
   for (const auto& c : cases) {
-    int end = -1;
-    const auto runs = variable_viewer::LayOutText(c.text, c.start, end);
-    EXPECT_EQ(end, c.end) << c.text;
+    std::vector<STextRun> runs;
+    EXPECT_EQ(variable_viewer::LayOutText(c.text, c.start, runs), c.end) << c.text;
     ASSERT_EQ(runs.size(), c.runs.size()) << c.text;
     for (size_t i = 0; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i].cell, c.runs[i].cell) << c.text;
-      EXPECT_EQ(runs[i].text, c.runs[i].text) << c.text;
+      EXPECT_EQ(c.text.substr(runs[i].offset, runs[i].length), c.runs[i].text) << c.text;
       EXPECT_EQ(runs[i].wideSpace, c.runs[i].wideSpace) << c.text;
     }
   }
