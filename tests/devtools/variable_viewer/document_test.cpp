@@ -118,7 +118,9 @@ TEST(VariableDocument, CaptionsTypesAndValues)
                 {99, 0, "???", "<      0>"}};
   for (const auto& c : values) {
     EXPECT_EQ(f.doc.TypeName(c.code, c.value), c.type) << c.code;
-    if (!c.text.empty()) EXPECT_EQ(f.doc.ValueText(c.code, c.value), c.text) << c.code;
+    if (!c.text.empty()) {
+      EXPECT_EQ(f.doc.ValueText(c.code, c.value), c.text) << c.code;
+    }
   }
   EXPECT_EQ(f.doc.ElementType(f.numbers), 10);
   EXPECT_EQ(f.doc.ElementType(grid), 14);
