@@ -224,6 +224,7 @@ void CFreeView::OpenPage(int page, const std::string& caption, bool reset)
   if (reset) m_stack.clear();
   m_stack.push_back({page, -1, 0, caption});
   scrollPosition = 0;
+  restoreScroll = 0;
   Measure();
   PathChanged();
 }
@@ -233,7 +234,7 @@ void CFreeView::Back()
   if (m_stack.empty()) return;
   m_stack.pop_back();
   m_selected = m_stack.empty() ? -1 : m_stack.back().selected;
-  if (!m_stack.empty() && m_stack.back().scroll >= 0) scrollPosition = m_stack.back().scroll;
+  if (!m_stack.empty() && m_stack.back().scroll >= 0) scrollPosition = restoreScroll = m_stack.back().scroll;
   Measure();
   PathChanged();
 }

@@ -44,8 +44,10 @@ public:
   // The member index of struct row e: ref int, ref float and ref bool members are followed
   // by a companion slot that has no row.
   int RowToMember(int e) const;
-  // The vertical scroll position the drawing layer keeps for the top entry.
+  // The vertical scroll position (rows) the drawing layer keeps for the top entry, and
+  // the one it is to scroll to (-1: none) after a page was opened or left.
   int scrollPosition = 0;
+  int restoreScroll = -1;
   // Told the new path whenever it changes (the viewer's status bar).
   std::function<void(const std::string&)> onPath;
 

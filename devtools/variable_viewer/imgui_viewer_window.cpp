@@ -255,7 +255,12 @@ void CImGuiViewerWindow::DrawRows(CVarView& view, const char* id, float width, f
   }
   if (free) {
     auto* freeView = static_cast<CFreeView*>(&view);
-    freeView->scrollPosition = int(ImGui::GetScrollY()) / h;
+    if (freeView->restoreScroll >= 0) {
+      ImGui::SetScrollY(float(freeView->restoreScroll * h));
+      freeView->restoreScroll = -1;
+    } else {
+      freeView->scrollPosition = int(ImGui::GetScrollY()) / h;
+    }
   }
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   area = {origin.x, origin.y, width, height};

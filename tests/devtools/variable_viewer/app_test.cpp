@@ -212,6 +212,23 @@ TEST_F(ViewerAppTest, RevealingAVariableTriesFiveCasesInOrder)
   EXPECT_EQ(app->Free().Path(), "list");
 }
 
+TEST_F(ViewerAppTest, TheSingleInstanceRevealsAfterShowing)
+{
+  SViewerPorts ports;
+  ports.mainSystem = [this] { return static_cast<IMainSystem*>(host.get()); };
+  ASSERT_TRUE(CreateApp(std::move(ports)));
+  CViewerApp* single = GetApp();
+  ASSERT_NE(single, nullptr);
+  ASSERT_TRUE(single->Init());
+  ShowVariable(f.numbers, 0);  // shows the window first
+  EXPECT_TRUE(single->Exists());
+  EXPECT_EQ(single->Tab(), kTabGlobal);
+  EXPECT_EQ(single->Free().Path(), "list");
+  DestroyApp();
+  EXPECT_EQ(GetApp(), nullptr);
+  ShowVariable(f.numbers, 0);  // nothing without a viewer
+}
+
 TEST_F(ViewerAppTest, TheTimerRefreshesOncePerSecond)
 {
   ASSERT_TRUE(app->Init());
