@@ -138,7 +138,12 @@ void InstallDebugTools()
   hooks.dispatch = [](uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Host().DispatchWindowMessage(window, message, wParam, lParam);
   };
-  hooks.pump = [] { Host().PumpBridges(); };
+  // The host turns the viewer bridges; the tool windows of the program get their turn here.
+  hooks.pump = [] {
+    Host().PumpBridges();
+    debugger_windows::PumpDebuggerWindow();
+    variable_viewer::PumpViewerWindow();
+  };
   components::InstallDebugPluginHost(hooks);
 }
 
