@@ -168,6 +168,21 @@ TEST(VariableViews, RootStackAndCurrentFunction)
   EXPECT_EQ(v.current.RowCount(), 0);
 }
 
+TEST(VariableViews, DelegateListsOpenTheirObjects)
+{
+  SViews v;
+  const int list = v.vm.AddPage(5, {v.point, 1, 4, -1, 7, 0});
+  v.free.OpenPage(list, "d", true);
+  ASSERT_EQ(v.free.RowCount(), 4);
+  EXPECT_EQ(Text(v.free.Row(2)), "[     0] :      1 <Point@run> (4)");
+  EXPECT_EQ(Text(v.free.Row(3)), "[     1] :     -1 <???> (0)");
+  EXPECT_FALSE(v.free.SelectRow(1));
+  EXPECT_FALSE(v.free.SelectRow(4));
+  ASSERT_TRUE(v.free.SelectRow(2));
+  EXPECT_EQ(v.free.Path(), "d.     1 <Point@run> (4)");
+  EXPECT_EQ(v.free.Stack().back().page, v.point);
+}
+
 TEST(VariableViews, RowsAreFormattedOncePerGeneration)
 {
   SViews v;
