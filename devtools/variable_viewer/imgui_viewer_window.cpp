@@ -412,6 +412,7 @@ void CImGuiViewerWindow::DrawFrame(std::vector<uint8_t>* readBack, int* readWidt
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     const float height = avail.y - statusHeight;
     m_splitLeft = std::clamp(m_splitLeft, 4, std::max(int(avail.x) - 6, 4));
+    const float groupTop = ImGui::GetCursorScreenPos().y;
     ImGui::BeginGroup();
     if (ImGui::BeginTabBar("tabs")) {
       const int wanted = m_app->Tab();
@@ -434,9 +435,8 @@ void CImGuiViewerWindow::DrawFrame(std::vector<uint8_t>* readBack, int* readWidt
       m_app->SelectTab(kTabGlobal);
       m_app->Globals().Measure();
     }
-    const float listHeight = height - (ImGui::GetCursorScreenPos().y - viewport->Pos.y) + ImGui::GetCursorStartPos().y;
-    DrawRows(m_app->View(m_app->Tab()), "list", float(m_splitLeft), std::max(listHeight - statusHeight, 20.0f),
-             m_listArea, false);
+    const float listHeight = height - (ImGui::GetCursorScreenPos().y - groupTop);
+    DrawRows(m_app->View(m_app->Tab()), "list", float(m_splitLeft), std::max(listHeight, 20.0f), m_listArea, false);
     ImGui::EndGroup();
     ImGui::SameLine(0, 0);
     ImGui::InvisibleButton("split", ImVec2(4, height));
