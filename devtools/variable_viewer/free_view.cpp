@@ -58,19 +58,9 @@ int CFreeView::RowCount()
   if (m_stack.empty()) return 0;
   const int page = m_stack.back().page;
   switch (m_document.PageKind(page)) {
-  case 1: return int(m_document.Locals(page).size()) + 2;
+  case 1: return m_document.LocalCount(page) + 2;
   case 3: return m_document.ElementCount(page) + 2;
-  case 4: {
-    const auto members = m_document.Members(page);
-    int rows = int(members.size());
-    // Every ref int, ref float and ref bool member is followed by a companion without a row.
-    for (size_t i = 0; i < members.size(); ++i)
-      if (members[i].type == 18 || members[i].type == 19 || members[i].type == 51) {
-        --rows;
-        ++i;
-      }
-    return rows + 2;
-  }
+  case 4: return m_document.MemberRowCount(page) + 2;
   case 5: return m_document.DelegateCount(page) + 2;
   default: return 0;
   }

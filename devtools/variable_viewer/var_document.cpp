@@ -146,6 +146,26 @@ std::vector<SVarDecl> CVarDocument::Members(int page) const
   return out;
 }
 
+int CVarDocument::LocalCount(int page) const
+{
+  if (!m_pages || !m_names) return 0;
+  return std::max(m_names->GetFunctionVarCount(m_pages->GetPageTypeNumber(page)), 0);
+}
+
+int CVarDocument::MemberRowCount(int page) const
+{
+  if (!m_pages || !m_names) return 0;
+  const int s = m_pages->GetPageStructNumber(page);
+  const int count = m_names->GetStructMemberCount(s);
+  int rows = 0;
+  for (int i = 0; i < count; ++i) {
+    ++rows;
+    const int type = m_names->GetStructMemberType(s, i);
+    if (type == 18 || type == 19 || type == 51) ++i;
+  }
+  return rows;
+}
+
 std::string CVarDocument::FunctionNameOf(int page) const
 {
   if (!m_pages || !m_names) return {};

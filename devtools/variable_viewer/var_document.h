@@ -87,6 +87,10 @@ public:
   // Locals of a local page's function, members of a struct page.
   std::vector<SVarDecl> Locals(int page) const;
   std::vector<SVarDecl> Members(int page) const;
+  // Their counts, without the names; the member count less the companion slots that
+  // follow every ref int, ref float and ref bool member.
+  int LocalCount(int page) const;
+  int MemberRowCount(int page) const;
   // The function a local page belongs to, by name ("" without one).
   std::string FunctionNameOf(int page) const;
 

@@ -162,7 +162,7 @@ private:
 class CCurrentFunctionView final : public CVarView {
 public:
   using CVarView::CVarView;
-  int RowCount() override { return int(m_document.Locals(m_document.CurrentLocalPage()).size()); }
+  int RowCount() override { return m_document.LocalCount(m_document.CurrentLocalPage()); }
   int Width() override { return m_typeWidth + m_nameWidth + m_valueWidth + 4; }
   void Measure() override;
   bool SelectRow(int row) override;
