@@ -175,7 +175,9 @@ TEST(VariableViews, DelegateListsOpenTheirObjects)
   v.free.OpenPage(list, "d", true);
   ASSERT_EQ(v.free.RowCount(), 4);
   EXPECT_EQ(Text(v.free.Row(2)), "[     0] :      1 <Point@run> (4)");
-  EXPECT_EQ(Text(v.free.Row(3)), "[     1] :     -1 <???> (0)");
+  EXPECT_EQ(Text(v.free.Row(3)),
+            "[     1] :     -1 <???"
+            "> (0)");
   EXPECT_FALSE(v.free.SelectRow(1));
   EXPECT_FALSE(v.free.SelectRow(4));
   ASSERT_TRUE(v.free.SelectRow(2));
