@@ -1,0 +1,349 @@
+#include "engine3d/particles/particle_billboard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine3d/data/error_reporter.h"
+#include "engine3d/models/vertex_writer.h"
+#include "engine3d/particles/particle_random.h"
+#include "engine3d/renderer/draw_instance.h"
+#include "engine3d/renderer/line_list_view.h"
+#include "engine3d/renderer/renderer.h"
+#include "foundation/common/sjis.h"
+#include "foundation/format/format.h"
+
+namespace engine3d::particles {
+
+namespace {
+
+namespace mv = models::model_vertex;
+constexpr int kBillboardFloats = CParticleBillboard::kFloatsPerVertex;
+// Corner of each of the six vertices (two triangles c0 c1 c2, c1 c3 c2).
+constexpr int kQuadCorners[CParticleBillboard::kVertexCount] = {0, 1, 2, 1, 3, 2};
+constexpr const char* kExtensions[] = {".bmp", ".tga", ".png"};
+
+std::string EffectFolder(const CParticleEffect& definition)
+{
+  std::string folder = definition.name;
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+// RotZ(z) x RotX(x) x RotY(y): a row vector is turned about Z, then X, then Y.
+math3d::SMatrix CornerRotation(float x, float y, float z)
+{
+  const float cx = std::cos(x * math3d::kDegreesToRadians), sx = std::sin(x * math3d::kDegreesToRadians);
+  const float cy = std::cos(y * math3d::kDegreesToRadians), sy = std::sin(y * math3d::kDegreesToRadians);
+  const float cz = std::cos(z * math3d::kDegreesToRadians), sz = std::sin(z * math3d::kDegreesToRadians);
+  const math3d::SMatrix rotY(cy, 0, -sy, 0, 0, 1, 0, 0, sy, 0, cy, 0, 0, 0, 0, 1);
+  const math3d::SMatrix rotX(1, 0, 0, 0, 0, cx, sx, 0, 0, -sx, cx, 0, 0, 0, 0, 1);
+  const math3d::SMatrix rotZ(cz, sz, 0, 0, -sz, cz, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
+  math3d::SMatrix out;
+  math3d::MatrixMultiply(out, rotZ, rotX);
+  math3d::MatrixMultiply(out, out, rotY);
+  return out;
+}
+
+void PutFloats(float* vertex, size_t byteOffset, const float* values, size_t count)
+{
+  std::memcpy(reinterpret_cast<uint8_t*>(vertex) + byteOffset, values, count * sizeof(float));
+}
+
+void PutWord(float* vertex, size_t byteOffset, uint32_t value)
+{
+  std::memcpy(reinterpret_cast<uint8_t*>(vertex) + byteOffset, &value, sizeof value);
+}
+
+int BlendModeFor(int32_t blendType, bool textureAlpha)
+{
+  switch (blendType) {
+    case kBlendNormal: return textureAlpha ? 1 : 0;
+    case kBlendAdd: return 3;
+    case kBlendMultiply: return 5;
+    case kBlendScreen: return 4;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+uint32_t PackBillboardColour(const data::CFrameMulColor& mulColor, float alpha, bool hasAlpha)
+{
+  const uint32_t rgb = math3d::ColorToARGB({mulColor.r, mulColor.g, mulColor.b, mulColor.a}) & 0x00FFFFFFu;
+  const float scaled = alpha * 255.0f;
+  const uint32_t a = scaled >= 255.0f ? 255u : (scaled > 0.0f ? static_cast<uint32_t>(scaled) : 0u);
+  if (hasAlpha) return a << 24 | rgb;
+  // A texture without alpha draws with blending off or additively: the colour carries the
+  // fade instead.
+  if (a == 255) return rgb | 0xFF000000u;
+  if (rgb == 0x00FFFFFFu) return a << 24 | a << 16 | a << 8 | a;
+  const uint32_t r = ((rgb >> 16 & 0xFF) * a) >> 8, g = ((rgb >> 8 & 0xFF) * a) >> 8, b = ((rgb & 0xFF) * a) >> 8;
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+bool CParticleBillboard::LoadTexture(const std::string& path)
+{
+  if (!textureManager) return false;
+  auto texture = common::CRef<data::CGameTexture>::Adopt(textureManager->GetTexture(path, ""));
+  if (!texture) return false;
+  m_textures.push_back(std::move(texture));
+  return true;
+}
+
+bool CParticleBillboard::LoadTextures(const CParticleEffect& definition, int objectIndex)
+{
+  Clear();
+  if (objectIndex < 0 || static_cast<size_t>(objectIndex) >= definition.objects.size()) return false;
+  const CEmitter& object = definition.objects[static_cast<size_t>(objectIndex)];
+  m_animFrames = object.textureAnimFrames;
+  m_blendType = object.blendType;
+  const std::string folder = EffectFolder(definition);
+  for (const std::string& name : object.textures) {
+    if (name.empty()) continue;
+    bool loaded = false;
+    for (const char* extension : kExtensions) {
+      if (LoadTexture(folder + name + extension)) {
+        loaded = true;
+        break;
+      }
+    }
+    if (!loaded) {
+      data::Report3DError(Format(common::SJIS("パーティクルビルボードテクスチャ\n【 %s/%s 】\nの読み込みに失敗しました"),
+                                 definition.name.c_str(), name.c_str()));
+    }
+  }
+  return true;
+}
+
+bool CParticleBillboard::CreateDeviceTextures(IGraphEngine& graph)
+{
+  if (m_deviceTextures.size() == m_textures.size()) return true;
+  m_deviceTextures.clear();
+  for (const auto& texture : m_textures) {
+    ISurface* source = texture->GetSource();
+    if (!source) return false;
+    auto device = common::CRef<ITexture>::Adopt(graph.GetCachedTexture(source));
+    if (!device) {
+      return data::Report3DError(Format(
+          common::SJIS("テクスチャの生成に失敗しました\nピクセルサイズ = (%d x %d)\nビデオカードメモリが足りないか、"
+                       "ビデオカードがこのサイズのテクスチャに\n対応していない可能性があります"),
+          source->GetWidth(), source->GetHeight()));
+    }
+    m_deviceTextures.push_back(std::move(device));
+  }
+  return true;
+}
+
+void CParticleBillboard::Clear()
+{
+  m_deviceTextures.clear();
+  m_textures.clear();
+  m_current = -1;
+}
+
+void CParticleBillboard::Update(const SBillboardFrame& frame, CParticleBillboardDrawer& drawer)
+{
+  m_addColor = frame.addColor;
+  m_softFogEdge = frame.softFogEdge;
+  m_sortDepth = frame.sortDepth;
+  m_current = -1;
+  if (!m_textures.empty() && m_animFrames != 0.0f) {
+    const float steps = std::trunc(std::max(frame.age, 0.0f) / m_animFrames);
+    const double count = static_cast<double>(m_textures.size());
+    // In double: a long-lived particle's step count can pass what an int holds.
+    const double index = std::fmod(static_cast<double>(steps), count);
+    if (index >= 0.0 && index < count) m_current = static_cast<int32_t>(index);
+  }
+  if (m_current < 0) return;
+  drawer.Add(this);
+  ISurface* source = m_textures[static_cast<size_t>(m_current)]->GetSource();
+  BuildQuad(frame, source && source->HasAlpha());
+}
+
+void CParticleBillboard::BuildQuad(const SBillboardFrame& frame, bool hasAlpha)
+{
+  const float w = frame.w, h = frame.h;
+  const float dx = -w * frame.offsetX, dy = -h * frame.offsetY;
+  const math3d::S3D plane[4] = {{dx - w, dy + h, 0}, {dx + w, dy + h, 0}, {dx - w, dy - h, 0}, {dx + w, dy - h, 0}};
+  static constexpr float kUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  const math3d::SMatrix turn = CornerRotation(frame.rotX, frame.rotY, frame.rotZ);
+  math3d::S3D corners[4];
+  for (int k = 0; k < 4; ++k) {
+    math3d::S3D c = Transform(plane[k], turn);
+    if (!frame.facing) {
+      if (frame.rotation) c = Transform(c, *frame.rotation);
+    } else {
+      c = Add(Scale(frame.xAxis, c.x), Scale(frame.yAxis, c.y));
+    }
+    corners[k] = Add(c, frame.position);
+  }
+  const uint32_t colour = PackBillboardColour(frame.mulColor, frame.alpha, hasAlpha);
+  m_vertices.fill(0.0f);
+  const float normal[3] = {frame.normal.x, frame.normal.y, frame.normal.z};
+  for (int v = 0; v < kVertexCount; ++v) {
+    float* out = &m_vertices[static_cast<size_t>(v * kBillboardFloats)];
+    const math3d::S3D& c = corners[kQuadCorners[v]];
+    const float position[3] = {c.x, c.y, c.z};
+    PutFloats(out, mv::kPosition, position, 3);
+    PutFloats(out, mv::kNormal, normal, 3);
+    PutWord(out, mv::kColour, colour);
+    PutWord(out, mv::kSecondColour, 0xFFFFFFFFu);
+    PutFloats(out, mv::kUV1, kUV[kQuadCorners[v]], 2);
+  }
+}
+
+math3d::S3D CParticleBillboard::GetCorner(int corner) const
+{
+  // The vertex that first shows each corner: c0 at 0, c1 at 1, c2 at 2, c3 at 4.
+  static constexpr int kFirstVertex[4] = {0, 1, 2, 4};
+  const float* v = &m_vertices[static_cast<size_t>(kFirstVertex[corner & 3] * kBillboardFloats)];
+  return {v[0], v[1], v[2]};
+}
+
+uint32_t CParticleBillboard::GetVertexColour(int vertex) const
+{
+  uint32_t colour = 0;
+  std::memcpy(&colour, reinterpret_cast<const uint8_t*>(&m_vertices[static_cast<size_t>(vertex * kBillboardFloats)]) +
+                           mv::kColour,
+              sizeof colour);
+  return colour;
+}
+
+void CParticleBillboard::AddOutlineLines(std::vector<geometry::CLine>& lines) const
+{
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  static constexpr int kEdges[4][2] = {{0, 1}, {0, 2}, {1, 3}, {2, 3}};
+  for (const auto& edge : kEdges)
+    lines.push_back(geometry::MakeLine(GetCorner(edge[0]), kWhite, GetCorner(edge[1]), kWhite));
+}
+
+uint32_t CParticleBillboard::GetTextureCrc() const
+{
+  if (m_current < 0 || static_cast<size_t>(m_current) >= m_textures.size()) return 0;
+  return m_textures[static_cast<size_t>(m_current)]->GetNameCRC();
+}
+
+bool CParticleBillboard::Draw(renderer::CRenderer* renderer, IGraphEngine& graph, IVertexBuffer& buffer,
+                              int firstVertex, int triangleCount) const
+{
+  if (m_current < 0 || static_cast<size_t>(m_current) >= m_deviceTextures.size()) return true;
+  ITexture* texture = m_deviceTextures[static_cast<size_t>(m_current)].Get();
+  const int blend = BlendModeFor(m_blendType, texture->HasAlpha());
+  if (blend < 0) return false;
+  graph.SetBlendMode(blend);
+  renderer::CDrawParam param;
+  param.lighting = false;
+  param.texture = texture;
+  param.samplers[renderer::CDrawParam::kTextureSampler] = true;
+  param.addColor[0] = m_addColor.r;
+  param.addColor[1] = m_addColor.g;
+  param.addColor[2] = m_addColor.b;
+  param.addColor[3] = m_addColor.a;
+  param.softFogEdge = m_softFogEdge;
+  if (!renderer || !renderer->ApplyShader(param)) return false;
+  return buffer.DrawTriangles(firstVertex, triangleCount);
+}
+
+bool ParticleBillboardLess(const CParticleBillboard& a, const CParticleBillboard& b)
+{
+  if (a.GetSortDepth() != b.GetSortDepth()) return a.GetSortDepth() > b.GetSortDepth();
+  if (a.GetTextureCrc() != b.GetTextureCrc()) return a.GetTextureCrc() < b.GetTextureCrc();
+  if (a.GetBlendType() != b.GetBlendType()) return a.GetBlendType() < b.GetBlendType();
+  const data::CFrameAddColor& x = a.GetAddColor();
+  const data::CFrameAddColor& y = b.GetAddColor();
+  if (x.r != y.r) return x.r < y.r;
+  if (x.g != y.g) return x.g < y.g;
+  if (x.b != y.b) return x.b < y.b;
+  return x.a < y.a;
+}
+
+bool IsSameBatch(const CParticleBillboard& a, const CParticleBillboard& b)
+{
+  return a.GetTextureCrc() == b.GetTextureCrc() && a.GetBlendType() == b.GetBlendType() &&
+         a.GetAddColor() == b.GetAddColor();
+}
+
+void CParticleBillboardDrawer::Sort()
+{
+  // std::stable_sort may allocate per call; this bottom-up merge sort keeps its buffer of
+  // (n + 1) / 2 entries, enough for the shorter run of every merge.
+  const size_t n = m_list.size();
+  if (n < 2) return;
+  m_sortBuffer.resize((n + 1) / 2);
+  auto less = [](const CParticleBillboard* a, const CParticleBillboard* b) { return ParticleBillboardLess(*a, *b); };
+  auto at = [](auto& v, size_t i) { return v.begin() + static_cast<ptrdiff_t>(i); };
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t left = 0; left + width < n; left += 2 * width) {
+      const size_t mid = left + width, right = std::min(left + 2 * width, n);
+      if (!less(m_list[mid], m_list[mid - 1])) continue;  // already in order
+      if (mid - left <= right - mid) {
+        // Left run out to the buffer, merged forwards; ties take the left run first.
+        std::copy(at(m_list, left), at(m_list, mid), m_sortBuffer.begin());
+        size_t i = 0, j = mid, k = left;
+        const size_t count = mid - left;
+        while (i < count && j < right) m_list[k++] = less(m_list[j], m_sortBuffer[i]) ? m_list[j++] : m_sortBuffer[i++];
+        while (i < count) m_list[k++] = m_sortBuffer[i++];
+      } else {
+        // Right run out to the buffer, merged backwards; ties keep the right run last.
+        std::copy(at(m_list, mid), at(m_list, right), m_sortBuffer.begin());
+        size_t i = mid, j = right - mid, k = right;
+        while (j > 0) {
+          if (i > left && less(m_sortBuffer[j - 1], m_list[i - 1]))
+            m_list[--k] = m_list[--i];
+          else
+            m_list[--k] = m_sortBuffer[--j];
+        }
+      }
+    }
+  }
+}
+
+bool CParticleBillboardDrawer::PrepareBuffer(IGraphEngine& graph)
+{
+  if (!m_buffer) {
+    m_buffer = common::CRef<IVertexBuffer>::Adopt(graph.CreateVertexBuffer());
+    if (!m_buffer) return false;
+  }
+  const int64_t needed = int64_t{CParticleBillboard::kVertexCount} * static_cast<int64_t>(m_list.size());
+  if (needed > INT32_MAX) return false;
+  if (m_buffer->GetVertexCount() < needed) {
+    return m_buffer->CreateDynamic(static_cast<int>(needed), renderer::kModelVertexElements,
+                                   renderer::kModelVertexElementCount, 1);
+  }
+  return true;
+}
+
+bool CParticleBillboardDrawer::FillBuffer()
+{
+  if (m_list.empty() || !m_buffer) return true;
+  auto* out = static_cast<uint8_t*>(m_buffer->Lock());
+  if (!out) return false;
+  constexpr size_t kBytes = sizeof(float) * CParticleBillboard::kFloatsPerVertex * CParticleBillboard::kVertexCount;
+  for (const CParticleBillboard* billboard : m_list) {
+    std::memcpy(out, billboard->GetVertices(), kBytes);
+    out += kBytes;
+  }
+  return m_buffer->Unlock();
+}
+
+bool CParticleBillboardDrawer::Draw(renderer::CRenderer* renderer, IGraphEngine& graph)
+{
+  if (m_list.empty() || !m_buffer || !m_buffer->IsCreated() || !m_buffer->IsFilled()) return true;
+  graph.SetDepthEnable(true);
+  graph.SetDepthWrite(false);
+  graph.SetRasterizerState(0);
+  if (!m_buffer->Bind()) return false;
+  const size_t n = m_list.size();
+  for (size_t first = 0; first < n;) {
+    size_t end = first + 1;
+    while (end < n && IsSameBatch(*m_list[end - 1], *m_list[end])) ++end;
+    const int firstVertex = static_cast<int>(first) * CParticleBillboard::kVertexCount;
+    if (!m_list[first]->Draw(renderer, graph, *m_buffer.Get(), firstVertex, static_cast<int>(end - first) * 2)) return false;
+    first = end;
+  }
+  graph.SetRasterizerState(2);
+  return true;
+}
+
+}  // namespace engine3d::particles
