@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine3d/drawables/poly_object.h"
+#include "engine3d/models/poly_data.h"
 #include "engine3d/particles/particle_billboard.h"
 #include "engine3d/particles/particle_effect.h"
 #include "engine3d/particles/particle_frame.h"
