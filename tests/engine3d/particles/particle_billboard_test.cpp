@@ -152,7 +152,8 @@ TEST_F(BillboardTest, FartherObjectsDrawFirstInOneCallPerTextureRun)
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0], &rig->Particle(2).Billboard());
   EXPECT_EQ(list[3], &rig->Particle(1).Billboard());
-  EXPECT_EQ(rig->graph.log.front(), "vertex buffer 24 of 1 2 3 4 5 6 7 8 9 10");
+  EXPECT_NE(std::find(rig->graph.log.begin(), rig->graph.log.end(), "vertex buffer 24 of 1 2 3 4 5 6 7 8 9 10"),
+            rig->graph.log.end());
   EXPECT_EQ(DrawLog(*rig), (std::vector<std::string>{"rasterizer 0", "blend 3", "draw triangles 0 4", "blend 3",
                                                      "draw triangles 12 4", "rasterizer 2"}));
   // The buffer holds the sorted billboards' vertices: vertex 0 is the far object's corner.

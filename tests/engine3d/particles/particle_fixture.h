@@ -50,6 +50,7 @@ struct CEffectRig {
     instance.particleEffect = effect;
     graph.quietBuffers = true;
     renderer.CreateShader(graph);
+    renderer.Config().renderLevel = 2;
   }
   bool Build() { return view.Build(*effect, nullptr) && view.BuildDrawObjects(graph); }
   bool At(float frame)
@@ -61,9 +62,9 @@ struct CEffectRig {
 
   CParticleEffect* effect;  // owned by the instance
   CInstance instance{nullptr, nullptr};
-  CParticleEffectView view;
-  CRecordingGraphEngine graph;
+  CRecordingGraphEngine graph;  // outlives the view's device objects
   engine3d::renderer::CRenderer renderer;
+  CParticleEffectView view;
   math3d::S3D camera{0, 0, -10};
 };
 
