@@ -126,7 +126,9 @@ TEST_F(BillboardTest, TexturesLoadByExtensionOrderAndAnimateByAge)
   for (const auto& c : cases) {
     ASSERT_TRUE(rig->At(c.frame));
     EXPECT_EQ(b.GetCurrentTexture(), c.texture) << c.frame;
-    EXPECT_EQ(b.GetTextureCrc(), textures->GetTexture(std::string("fx\\") + "abc"[c.texture] + ".png", "")->GetNameCRC());
+    const auto shown = common::CRef<engine3d::data::CGameTexture>::Adopt(
+        textures->GetTexture(std::string("fx\\") + "abc"[c.texture] + ".png", ""));
+    EXPECT_EQ(b.GetTextureCrc(), shown->GetNameCRC()) << c.frame;
   }
 }
 
