@@ -30,7 +30,16 @@ using engine3d::library::TorvinRows;
 inline std::string Int(int32_t v) { return "PUSH " + std::to_string(v); }
 inline std::string Float(float v) { return "F_PUSH " + std::to_string(v); }
 inline std::string Bool(bool v) { return v ? "PUSH 1" : "PUSH 0"; }
-inline std::string Text(const std::string& s) { return "S_PUSH \"" + s + "\""; }
+// Backslashes and quotes escaped for the listing.
+inline std::string Text(const std::string& s)
+{
+  std::string quoted;
+  for (char c : s) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return "S_PUSH \"" + quoted + "\"";
+}
 
 inline std::string TypeName(TorvinResult r)
 {
@@ -78,7 +87,8 @@ inline std::string TorvinDeclarations()
 // The application, its plug-in list and what the plug-ins' renderers use; bound to the
 // library while it lives.
 struct CTorvinRig {
-  explicit CTorvinRig(bool asyncLoad = false)
+  // `realJobs` (outliving the rig) loads instead of the stand-in jobs when given.
+  explicit CTorvinRig(engine3d::core::IInstanceJobs* realJobs = nullptr, bool asyncLoad = false)
   {
     engine3d::core::CApp::SServices services;
     services.registry = [this]() -> IGavrelModelEngine* { return &registry; };
@@ -88,7 +98,7 @@ struct CTorvinRig {
     };
     services.reportError = [this](const std::string& text) { errors.push_back(text); };
     app = std::make_unique<engine3d::core::CApp>(plugins, std::move(services));
-    owner = std::make_unique<engine3d::core::CSceneOwner>(app->Worker(), jobs,
+    owner = std::make_unique<engine3d::core::CSceneOwner>(app->Worker(), realJobs ? *realJobs : jobs,
                                                           [this](const std::string& t) { errors.push_back(t); });
     plugins.SetRendererMaker([this, asyncLoad] {
       auto renderer = std::make_unique<engine3d::renderer::CPlugin>(*owner);
