@@ -11,7 +11,7 @@ SParticleInstance SParticleInstance::From(geometry::CInstance& instance, const T
   SParticleInstance out;
   out.instance = &instance;
   out.definition = dynamic_cast<const CParticleEffect*>(instance.particleEffect);
-  out.frame = instance.motionTime;
+  out.frame = instance.motionState.frame;
   out.playing = instance.motionState.mode != 0;
   out.world = instance.GetWorldMatrix();
   out.rotation = instance.GetRotationMatrix();

@@ -55,7 +55,7 @@ struct CEffectRig {
   bool Build() { return view.Build(*effect, nullptr) && view.BuildDrawObjects(graph); }
   bool At(float frame)
   {
-    instance.motionTime = frame;
+    instance.motionState.frame = frame;
     return view.Update(instance, camera, {0, 1, 0}, {1, 0, 0}, {}, {}, 16.0f, graph);
   }
   CParticleObjectView& Particle(size_t i) { return view.GetParticle(i); }

@@ -123,7 +123,7 @@ TEST(ParticleEffectView, TheCameraParticleInUseFollowsItsKeyRange)
   }
   // The camera sits at the chosen object's position, turned by nothing.
   rig.instance.SetPos(1, 0, 0);
-  rig.instance.motionTime = 70;
+  rig.instance.motionState.frame = 70;
   SParticleCamera camera;
   ASSERT_TRUE(rig.view.BuildCamera(rig.instance, camera));
   EXPECT_NEAR(camera.position.x, 1, 1e-6f);
