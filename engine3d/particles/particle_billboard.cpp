@@ -18,7 +18,6 @@ namespace engine3d::particles {
 namespace {
 
 namespace mv = models::model_vertex;
-constexpr int kBillboardFloats = CParticleBillboard::kFloatsPerVertex;
 // Corner of each of the six vertices (two triangles c0 c1 c2, c1 c3 c2).
 constexpr int kQuadCorners[CParticleBillboard::kVertexCount] = {0, 1, 2, 1, 3, 2};
 constexpr const char* kExtensions[] = {".bmp", ".tga", ".png"};
@@ -45,14 +44,14 @@ math3d::SMatrix CornerRotation(float x, float y, float z)
   return out;
 }
 
-void PutFloats(float* vertex, size_t byteOffset, const float* values, size_t count)
+void PutFloats(uint8_t* vertex, size_t byteOffset, const float* values, size_t count)
 {
-  std::memcpy(reinterpret_cast<uint8_t*>(vertex) + byteOffset, values, count * sizeof(float));
+  std::memcpy(vertex + byteOffset, values, count * sizeof(float));
 }
 
-void PutWord(float* vertex, size_t byteOffset, uint32_t value)
+void PutWord(uint8_t* vertex, size_t byteOffset, uint32_t value)
 {
-  std::memcpy(reinterpret_cast<uint8_t*>(vertex) + byteOffset, &value, sizeof value);
+  std::memcpy(vertex + byteOffset, &value, sizeof value);
 }
 
 int BlendModeFor(int32_t blendType, bool textureAlpha)
@@ -86,8 +85,13 @@ bool CParticleBillboard::LoadTexture(const std::string& path)
 {
   if (!textureManager) return false;
   auto texture = common::CRef<data::CGameTexture>::Adopt(textureManager->GetTexture(path, ""));
+  return AddTexture(texture.Get());
+}
+
+bool CParticleBillboard::AddTexture(data::CGameTexture* texture)
+{
   if (!texture) return false;
-  m_textures.push_back(std::move(texture));
+  m_textures.push_back(common::CRef<data::CGameTexture>::Share(texture));
   return true;
 }
 
@@ -140,6 +144,7 @@ void CParticleBillboard::Clear()
   m_deviceTextures.clear();
   m_textures.clear();
   m_current = -1;
+  m_currentCrc = 0;
 }
 
 void CParticleBillboard::Update(const SBillboardFrame& frame, CParticleBillboardDrawer& drawer)
@@ -149,12 +154,13 @@ void CParticleBillboard::Update(const SBillboardFrame& frame, CParticleBillboard
   m_sortDepth = frame.sortDepth;
   m_current = -1;
   if (!m_textures.empty() && m_animFrames != 0.0f) {
-    const float steps = std::trunc(std::max(frame.age, 0.0f) / m_animFrames);
+    const double steps = std::trunc(static_cast<double>(std::max(frame.age, 0.0f) / m_animFrames));
     const double count = static_cast<double>(m_textures.size());
     // In double: a long-lived particle's step count can pass what an int holds.
-    const double index = std::fmod(static_cast<double>(steps), count);
+    const double index = steps < count ? steps : steps - count * std::floor(steps / count);
     if (index >= 0.0 && index < count) m_current = static_cast<int32_t>(index);
   }
+  m_currentCrc = m_current < 0 ? 0 : m_textures[static_cast<size_t>(m_current)]->GetNameCRC();
   if (m_current < 0) return;
   drawer.Add(this);
   ISurface* source = m_textures[static_cast<size_t>(m_current)]->GetSource();
@@ -166,48 +172,36 @@ void CParticleBillboard::BuildQuad(const SBillboardFrame& frame, bool hasAlpha)
   const float w = frame.w, h = frame.h;
   const float dx = -w * frame.offsetX, dy = -h * frame.offsetY;
   const math3d::S3D plane[4] = {{dx - w, dy + h, 0}, {dx + w, dy + h, 0}, {dx - w, dy - h, 0}, {dx + w, dy - h, 0}};
-  static constexpr float kUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-  const math3d::SMatrix turn = CornerRotation(frame.rotX, frame.rotY, frame.rotZ);
-  math3d::S3D corners[4];
+  // Unturned quads (the common case) skip the three rotations, which leave them as they are.
+  const bool turned = frame.rotX != 0.0f || frame.rotY != 0.0f || frame.rotZ != 0.0f;
+  const math3d::SMatrix turn = turned ? CornerRotation(frame.rotX, frame.rotY, frame.rotZ) : math3d::SMatrix();
   for (int k = 0; k < 4; ++k) {
-    math3d::S3D c = Transform(plane[k], turn);
+    math3d::S3D c = turned ? Transform(plane[k], turn) : plane[k];
     if (!frame.facing) {
       if (frame.rotation) c = Transform(c, *frame.rotation);
     } else {
       c = Add(Scale(frame.xAxis, c.x), Scale(frame.yAxis, c.y));
     }
-    corners[k] = Add(c, frame.position);
+    m_corners[k] = Add(c, frame.position);
   }
-  const uint32_t colour = PackBillboardColour(frame.mulColor, frame.alpha, hasAlpha);
-  m_vertices.fill(0.0f);
-  const float normal[3] = {frame.normal.x, frame.normal.y, frame.normal.z};
+  m_normal = frame.normal;
+  m_colour = PackBillboardColour(frame.mulColor, frame.alpha, hasAlpha);
+}
+
+void CParticleBillboard::WriteVertices(uint8_t* out) const
+{
+  static constexpr float kUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  uint8_t vertex[mv::kSize] = {};
+  PutFloats(vertex, mv::kNormal, &m_normal.x, 3);
+  PutWord(vertex, mv::kColour, m_colour);
+  PutWord(vertex, mv::kSecondColour, 0xFFFFFFFFu);
   for (int v = 0; v < kVertexCount; ++v) {
-    float* out = &m_vertices[static_cast<size_t>(v * kBillboardFloats)];
-    const math3d::S3D& c = corners[kQuadCorners[v]];
-    const float position[3] = {c.x, c.y, c.z};
-    PutFloats(out, mv::kPosition, position, 3);
-    PutFloats(out, mv::kNormal, normal, 3);
-    PutWord(out, mv::kColour, colour);
-    PutWord(out, mv::kSecondColour, 0xFFFFFFFFu);
-    PutFloats(out, mv::kUV1, kUV[kQuadCorners[v]], 2);
+    const int corner = kQuadCorners[v];
+    const float position[3] = {m_corners[corner].x, m_corners[corner].y, m_corners[corner].z};
+    PutFloats(vertex, mv::kPosition, position, 3);
+    PutFloats(vertex, mv::kUV1, kUV[corner], 2);
+    std::memcpy(out + static_cast<size_t>(v) * mv::kSize, vertex, mv::kSize);
   }
-}
-
-math3d::S3D CParticleBillboard::GetCorner(int corner) const
-{
-  // The vertex that first shows each corner: c0 at 0, c1 at 1, c2 at 2, c3 at 4.
-  static constexpr int kFirstVertex[4] = {0, 1, 2, 4};
-  const float* v = &m_vertices[static_cast<size_t>(kFirstVertex[corner & 3] * kBillboardFloats)];
-  return {v[0], v[1], v[2]};
-}
-
-uint32_t CParticleBillboard::GetVertexColour(int vertex) const
-{
-  uint32_t colour = 0;
-  std::memcpy(&colour, reinterpret_cast<const uint8_t*>(&m_vertices[static_cast<size_t>(vertex * kBillboardFloats)]) +
-                           mv::kColour,
-              sizeof colour);
-  return colour;
 }
 
 void CParticleBillboard::AddOutlineLines(std::vector<geometry::CLine>& lines) const
@@ -218,11 +212,6 @@ void CParticleBillboard::AddOutlineLines(std::vector<geometry::CLine>& lines) co
     lines.push_back(geometry::MakeLine(GetCorner(edge[0]), kWhite, GetCorner(edge[1]), kWhite));
 }
 
-uint32_t CParticleBillboard::GetTextureCrc() const
-{
-  if (m_current < 0 || static_cast<size_t>(m_current) >= m_textures.size()) return 0;
-  return m_textures[static_cast<size_t>(m_current)]->GetNameCRC();
-}
 
 bool CParticleBillboard::Draw(renderer::CRenderer* renderer, IGraphEngine& graph, IVertexBuffer& buffer,
                               int firstVertex, int triangleCount) const
@@ -264,39 +253,59 @@ bool IsSameBatch(const CParticleBillboard& a, const CParticleBillboard& b)
          a.GetAddColor() == b.GetAddColor();
 }
 
+bool CParticleBillboardDrawer::EntryLess(const SSortEntry& a, const SSortEntry& b)
+{
+  if (a.depth != b.depth) return a.depth > b.depth;
+  if (a.crc != b.crc) return a.crc < b.crc;
+  if (a.blend != b.blend) return a.blend < b.blend;
+  if (a.add.r != b.add.r) return a.add.r < b.add.r;
+  if (a.add.g != b.add.g) return a.add.g < b.add.g;
+  if (a.add.b != b.add.b) return a.add.b < b.add.b;
+  return a.add.a < b.add.a;
+}
+
+void CParticleBillboardDrawer::Add(CParticleBillboard* billboard)
+{
+  m_list.push_back(billboard);
+  m_entries.push_back({billboard->GetSortDepth(), billboard->GetTextureCrc(), billboard->GetBlendType(),
+                       billboard->GetAddColor(), billboard});
+}
+
 void CParticleBillboardDrawer::Sort()
 {
   // std::stable_sort may allocate per call; this bottom-up merge sort keeps its buffer of
-  // (n + 1) / 2 entries, enough for the shorter run of every merge.
+  // (n + 1) / 2 entries, enough for the shorter run of every merge. It sorts the compared
+  // values read from each billboard when it was added (the order of ParticleBillboardLess).
   const size_t n = m_list.size();
   if (n < 2) return;
   m_sortBuffer.resize((n + 1) / 2);
-  auto less = [](const CParticleBillboard* a, const CParticleBillboard* b) { return ParticleBillboardLess(*a, *b); };
+  std::vector<SSortEntry>& list = m_entries;
   auto at = [](auto& v, size_t i) { return v.begin() + static_cast<ptrdiff_t>(i); };
   for (size_t width = 1; width < n; width *= 2) {
     for (size_t left = 0; left + width < n; left += 2 * width) {
       const size_t mid = left + width, right = std::min(left + 2 * width, n);
-      if (!less(m_list[mid], m_list[mid - 1])) continue;  // already in order
+      if (!EntryLess(list[mid], list[mid - 1])) continue;  // already in order
       if (mid - left <= right - mid) {
         // Left run out to the buffer, merged forwards; ties take the left run first.
-        std::copy(at(m_list, left), at(m_list, mid), m_sortBuffer.begin());
+        std::copy(at(list, left), at(list, mid), m_sortBuffer.begin());
         size_t i = 0, j = mid, k = left;
         const size_t count = mid - left;
-        while (i < count && j < right) m_list[k++] = less(m_list[j], m_sortBuffer[i]) ? m_list[j++] : m_sortBuffer[i++];
-        while (i < count) m_list[k++] = m_sortBuffer[i++];
+        while (i < count && j < right) list[k++] = EntryLess(list[j], m_sortBuffer[i]) ? list[j++] : m_sortBuffer[i++];
+        while (i < count) list[k++] = m_sortBuffer[i++];
       } else {
         // Right run out to the buffer, merged backwards; ties keep the right run last.
-        std::copy(at(m_list, mid), at(m_list, right), m_sortBuffer.begin());
+        std::copy(at(list, mid), at(list, right), m_sortBuffer.begin());
         size_t i = mid, j = right - mid, k = right;
         while (j > 0) {
-          if (i > left && less(m_sortBuffer[j - 1], m_list[i - 1]))
-            m_list[--k] = m_list[--i];
+          if (i > left && EntryLess(m_sortBuffer[j - 1], list[i - 1]))
+            list[--k] = list[--i];
           else
-            m_list[--k] = m_sortBuffer[--j];
+            list[--k] = m_sortBuffer[--j];
         }
       }
     }
   }
+  for (size_t i = 0; i < n; ++i) m_list[i] = m_entries[i].billboard;
 }
 
 bool CParticleBillboardDrawer::PrepareBuffer(IGraphEngine& graph)
@@ -319,9 +328,9 @@ bool CParticleBillboardDrawer::FillBuffer()
   if (m_list.empty() || !m_buffer) return true;
   auto* out = static_cast<uint8_t*>(m_buffer->Lock());
   if (!out) return false;
-  constexpr size_t kBytes = sizeof(float) * CParticleBillboard::kFloatsPerVertex * CParticleBillboard::kVertexCount;
+  constexpr size_t kBytes = mv::kSize * CParticleBillboard::kVertexCount;
   for (const CParticleBillboard* billboard : m_list) {
-    std::memcpy(out, billboard->GetVertices(), kBytes);
+    billboard->WriteVertices(out);
     out += kBytes;
   }
   return m_buffer->Unlock();

@@ -48,7 +48,6 @@ struct SBillboardFrame {
 
 class CParticleBillboard {
 public:
-  static constexpr int kFloatsPerVertex = 22;
   static constexpr int kVertexCount = 6;
 
   CParticleBillboard() = default;
@@ -61,6 +60,8 @@ public:
   // bad object index.
   bool LoadTextures(const CParticleEffect& definition, int objectIndex);
   bool LoadTexture(const std::string& path);
+  // Appends a texture had elsewhere (one reference taken); false for null.
+  bool AddTexture(data::CGameTexture* texture);
   // The device texture of every loaded texture's source surface; a texture that cannot be
   // made is reported with its size.
   bool CreateDeviceTextures(IGraphEngine& graph);
@@ -68,23 +69,25 @@ public:
 
   // Picks the animation frame and, when there is one, joins the drawer and builds the quad.
   void Update(const SBillboardFrame& frame, CParticleBillboardDrawer& drawer);
-  // The six vertices from the frame; `hasAlpha` decides the colour packing.
+  // The corners and colour from the frame; `hasAlpha` decides the colour packing.
   void BuildQuad(const SBillboardFrame& frame, bool hasAlpha);
+  // The six vertices (c0 c1 c2, c1 c3 c2) of the last quad, 88 bytes each.
+  void WriteVertices(uint8_t* out) const;
   bool Draw(renderer::CRenderer* renderer, IGraphEngine& graph, IVertexBuffer& buffer, int firstVertex,
             int triangleCount) const;
   // The four edges of the current quad, white.
   void AddOutlineLines(std::vector<geometry::CLine>& lines) const;
 
   // The texture-name CRC of the current texture, 0 without one.
-  uint32_t GetTextureCrc() const;
+  uint32_t GetTextureCrc() const { return m_currentCrc; }
   int32_t GetCurrentTexture() const { return m_current; }
   size_t GetTextureCount() const { return m_textures.size(); }
   int32_t GetBlendType() const { return m_blendType; }
   float GetSortDepth() const { return m_sortDepth; }
   const data::CFrameAddColor& GetAddColor() const { return m_addColor; }
-  const float* GetVertices() const { return m_vertices.data(); }
-  math3d::S3D GetCorner(int corner) const;
-  uint32_t GetVertexColour(int vertex) const;
+  // Corner 0 top left, 1 top right, 2 bottom left, 3 bottom right, in the world.
+  const math3d::S3D& GetCorner(int corner) const { return m_corners[corner & 3]; }
+  uint32_t GetColour() const { return m_colour; }
 
   data::CGameTextureManager* textureManager = nullptr;
 
@@ -93,10 +96,13 @@ private:
   int32_t m_blendType = 0;
   data::CFrameAddColor m_addColor;
   bool m_softFogEdge = true;
-  std::array<float, kFloatsPerVertex * kVertexCount> m_vertices{};
+  math3d::S3D m_corners[4];
+  math3d::S3D m_normal;
+  uint32_t m_colour = 0;
   std::vector<common::CRef<data::CGameTexture>> m_textures;
   std::vector<common::CRef<ITexture>> m_deviceTextures;
   int32_t m_current = -1;
+  uint32_t m_currentCrc = 0;  // of the current texture, kept with it for the sort
   float m_sortDepth = 0.0f;
 };
 
@@ -114,8 +120,13 @@ public:
   CParticleBillboardDrawer(const CParticleBillboardDrawer&) = delete;
   CParticleBillboardDrawer& operator=(const CParticleBillboardDrawer&) = delete;
 
-  void Add(CParticleBillboard* billboard) { m_list.push_back(billboard); }
-  void ClearList() { m_list.clear(); }
+  // After the billboard's update: its sort values are read here, once.
+  void Add(CParticleBillboard* billboard);
+  void ClearList()
+  {
+    m_list.clear();
+    m_entries.clear();
+  }
   // Stable merge sort by ParticleBillboardLess; keeps its buffer from frame to frame.
   void Sort();
   // Makes the vertex buffer, grown to six vertices a billboard; it never shrinks.
@@ -130,8 +141,19 @@ public:
   IVertexBuffer* GetBuffer() const { return m_buffer.Get(); }
 
 private:
+  // What the sort compares, read once from each billboard.
+  struct SSortEntry {
+    float depth;
+    uint32_t crc;
+    int32_t blend;
+    data::CFrameAddColor add;
+    CParticleBillboard* billboard;
+  };
+  static bool EntryLess(const SSortEntry& a, const SSortEntry& b);
+
   std::vector<CParticleBillboard*> m_list;
-  std::vector<CParticleBillboard*> m_sortBuffer;
+  std::vector<SSortEntry> m_entries;
+  std::vector<SSortEntry> m_sortBuffer;
   common::CRef<IVertexBuffer> m_buffer;
 };
 

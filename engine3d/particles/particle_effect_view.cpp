@@ -92,11 +92,13 @@ bool CParticleEffectView::Update(geometry::CInstance& instance, const math3d::S3
   const SParticleInstance frame = SParticleInstance::From(instance, &targetFrame);
   if (!frame.definition) return false;
   const CParticleEffect& definition = *frame.definition;
-  if (!PlaceParticles(frame)) return false;
+  m_objectFrames.resize(definition.objects.size());
   for (size_t d = 0; d < definition.objects.size(); ++d) {
     const CEmitter& o = definition.objects[d];
     SObjectFrame& f = m_objectFrames[d];
     const float t = frame.frame;
+    f.position = o.GetEmitterPos(t);
+    f.rotation = data::EvalRotateTrackMatrix(o.rotateTrack, t);
     f.size = data::EvalSizeTrack(o.sizeTrack, t).value;
     f.sizeX = data::EvalSizeTrack(o.sizeXTrack, t).value;
     f.sizeY = data::EvalSizeTrack(o.sizeYTrack, t).value;
@@ -117,10 +119,15 @@ bool CParticleEffectView::Update(geometry::CInstance& instance, const math3d::S3
   camera.view = view;
   camera.projection = projection;
   camera.elapsedMs = elapsedMs;
+  // Every particle placed, then aged and gathered: one pass, as each reads only its own
+  // values and its object's.
   for (const auto& particle : m_particles) {
     const size_t d = static_cast<size_t>(particle->GetObjectIndex());
+    // A definition edited down to fewer objects leaves the particle where it was.
     if (d >= m_objectFrames.size()) continue;
-    if (!particle->Update(frame, m_objectFrames[d], camera, m_drawer, m_polygons)) return false;
+    const SObjectFrame& f = m_objectFrames[d];
+    if (!particle->GetPosition(frame, f.position, f.rotation)) return false;
+    if (!particle->Update(frame, f, camera, m_drawer, m_polygons)) return false;
   }
   m_drawer.Sort();
   if (!m_drawer.PrepareBuffer(graph) || !m_drawer.FillBuffer()) return false;
@@ -156,8 +163,13 @@ bool CParticleEffectView::UpdateDebugLines(const SParticleInstance& instance, IG
   }
   const CParticleEffect& definition = *instance.definition;
   m_lines.clear();
-  for (const CEmitter& object : definition.objects) AddPathLines(m_lines, object, &definition, instance.frame);
-  for (const auto& particle : m_particles) {
+  bool outlines = false;
+  for (const CEmitter& object : definition.objects) {
+    AddPathLines(m_lines, object, &definition, instance.frame);
+    outlines = outlines || object.showOutline;
+  }
+  for (size_t i = 0; outlines && i < m_particles.size(); ++i) {
+    const auto& particle = m_particles[i];
     const size_t d = static_cast<size_t>(particle->GetObjectIndex());
     if (d >= definition.objects.size() || !definition.objects[d].showOutline) continue;
     if (!particle->IsAlive() || particle->GetKind() != kKindBillboard) continue;

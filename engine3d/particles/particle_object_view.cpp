@@ -210,9 +210,12 @@ bool CParticleObjectView::Update(const SParticleInstance& instance, const SObjec
   b.yAxis = camera.up;
   b.facing = true;
   math3d::S3D look = camera.position;
-  const math3d::S3D d = Transform(Normalized(m_spawn.direction), instance.rotation);
   int32_t posture = o.postureType;
   if ((posture == 2 || posture == 3 || posture == 5) && IsZero(m_spawn.direction)) posture = 1;
+  // The direction of flight in the world, for the postures that follow it.
+  const math3d::S3D d = (posture == 2 || posture == 3 || posture == 5)
+                            ? Transform(Normalized(m_spawn.direction), instance.rotation)
+                            : math3d::S3D{};
   switch (posture) {
     case 0: b.facing = false; break;
     case 1: break;
