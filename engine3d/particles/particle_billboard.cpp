@@ -154,11 +154,14 @@ void CParticleBillboard::Update(const SBillboardFrame& frame, CParticleBillboard
   m_sortDepth = frame.sortDepth;
   m_current = -1;
   if (!m_textures.empty() && m_animFrames != 0.0f) {
-    const double steps = std::trunc(static_cast<double>(std::max(frame.age, 0.0f) / m_animFrames));
-    const double count = static_cast<double>(m_textures.size());
-    // In double: a long-lived particle's step count can pass what an int holds.
-    const double index = steps < count ? steps : steps - count * std::floor(steps / count);
-    if (index >= 0.0 && index < count) m_current = static_cast<int32_t>(index);
+    const float steps = std::max(frame.age, 0.0f) / m_animFrames;  // truncated below
+    const uint64_t count = m_textures.size();
+    if (steps >= 0.0f && steps < 9.0e18f) {
+      m_current = static_cast<int32_t>(count == 1 ? 0 : static_cast<uint64_t>(steps) % count);
+    } else if (steps >= 0.0f && std::isfinite(steps)) {
+      // Past what 64 bits hold the float is a whole number: its remainder in double.
+      m_current = static_cast<int32_t>(std::fmod(static_cast<double>(steps), static_cast<double>(count)));
+    }
   }
   m_currentCrc = m_current < 0 ? 0 : m_textures[static_cast<size_t>(m_current)]->GetNameCRC();
   if (m_current < 0) return;
@@ -266,38 +269,39 @@ bool CParticleBillboardDrawer::EntryLess(const SSortEntry& a, const SSortEntry& 
 
 void CParticleBillboardDrawer::Add(CParticleBillboard* billboard)
 {
-  m_list.push_back(billboard);
   m_entries.push_back({billboard->GetSortDepth(), billboard->GetTextureCrc(), billboard->GetBlendType(),
                        billboard->GetAddColor(), billboard});
 }
 
 void CParticleBillboardDrawer::Sort()
 {
-  // std::stable_sort may allocate per call; this bottom-up merge sort keeps its buffer of
-  // (n + 1) / 2 entries, enough for the shorter run of every merge. It sorts the compared
-  // values read from each billboard when it was added (the order of ParticleBillboardLess).
-  const size_t n = m_list.size();
-  if (n < 2) return;
+  // std::stable_sort may allocate per call; this bottom-up merge sort of entry indexes keeps
+  // its buffer of (n + 1) / 2 indexes, enough for the shorter run of every merge. It compares
+  // the values read from each billboard when it was added (ParticleBillboardLess's order).
+  const size_t n = m_entries.size();
+  m_order.resize(n);
+  for (size_t i = 0; i < n; ++i) m_order[i] = static_cast<uint32_t>(i);
   m_sortBuffer.resize((n + 1) / 2);
-  std::vector<SSortEntry>& list = m_entries;
+  std::vector<uint32_t>& list = m_order;
+  auto less = [this](uint32_t a, uint32_t b) { return EntryLess(m_entries[a], m_entries[b]); };
   auto at = [](auto& v, size_t i) { return v.begin() + static_cast<ptrdiff_t>(i); };
   for (size_t width = 1; width < n; width *= 2) {
     for (size_t left = 0; left + width < n; left += 2 * width) {
       const size_t mid = left + width, right = std::min(left + 2 * width, n);
-      if (!EntryLess(list[mid], list[mid - 1])) continue;  // already in order
+      if (!less(list[mid], list[mid - 1])) continue;  // already in order
       if (mid - left <= right - mid) {
         // Left run out to the buffer, merged forwards; ties take the left run first.
         std::copy(at(list, left), at(list, mid), m_sortBuffer.begin());
         size_t i = 0, j = mid, k = left;
         const size_t count = mid - left;
-        while (i < count && j < right) list[k++] = EntryLess(list[j], m_sortBuffer[i]) ? list[j++] : m_sortBuffer[i++];
+        while (i < count && j < right) list[k++] = less(list[j], m_sortBuffer[i]) ? list[j++] : m_sortBuffer[i++];
         while (i < count) list[k++] = m_sortBuffer[i++];
       } else {
         // Right run out to the buffer, merged backwards; ties keep the right run last.
         std::copy(at(list, mid), at(list, right), m_sortBuffer.begin());
         size_t i = mid, j = right - mid, k = right;
         while (j > 0) {
-          if (i > left && EntryLess(m_sortBuffer[j - 1], list[i - 1]))
+          if (i > left && less(m_sortBuffer[j - 1], list[i - 1]))
             list[--k] = list[--i];
           else
             list[--k] = m_sortBuffer[--j];
@@ -305,7 +309,8 @@ void CParticleBillboardDrawer::Sort()
       }
     }
   }
-  for (size_t i = 0; i < n; ++i) m_list[i] = m_entries[i].billboard;
+  m_list.resize(n);
+  for (size_t i = 0; i < n; ++i) m_list[i] = m_entries[m_order[i]].billboard;
 }
 
 bool CParticleBillboardDrawer::PrepareBuffer(IGraphEngine& graph)

@@ -120,14 +120,16 @@ public:
   CParticleBillboardDrawer(const CParticleBillboardDrawer&) = delete;
   CParticleBillboardDrawer& operator=(const CParticleBillboardDrawer&) = delete;
 
-  // After the billboard's update: its sort values are read here, once.
+  // After the billboard's update: its sort values are read here, once. The list holds the
+  // billboards once sorted.
   void Add(CParticleBillboard* billboard);
   void ClearList()
   {
     m_list.clear();
     m_entries.clear();
   }
-  // Stable merge sort by ParticleBillboardLess; keeps its buffer from frame to frame.
+  // Stable merge sort by ParticleBillboardLess into the list; keeps its buffers from frame
+  // to frame.
   void Sort();
   // Makes the vertex buffer, grown to six vertices a billboard; it never shrinks.
   bool PrepareBuffer(IGraphEngine& graph);
@@ -152,8 +154,9 @@ private:
   static bool EntryLess(const SSortEntry& a, const SSortEntry& b);
 
   std::vector<CParticleBillboard*> m_list;
-  std::vector<SSortEntry> m_entries;
-  std::vector<SSortEntry> m_sortBuffer;
+  std::vector<SSortEntry> m_entries;  // in the order added
+  std::vector<uint32_t> m_order;      // entry indexes being sorted
+  std::vector<uint32_t> m_sortBuffer;
   common::CRef<IVertexBuffer> m_buffer;
 };
 

@@ -16,7 +16,8 @@ void CParticleEffectView::Clear()
   m_effectName.clear();
   m_polygons.clear();
   m_drawer.ClearList();
-  m_particles.clear();
+  m_particles.reset();
+  m_particleCount = 0;
   m_objects.clear();
   m_drawer.ReleaseBuffer();
   m_built = false;
@@ -25,20 +26,28 @@ void CParticleEffectView::Clear()
 bool CParticleEffectView::Build(const CParticleEffect& definition, renderer::CSurfaceTextureManager* surfaces)
 {
   Clear();
-  for (size_t d = 0; d < definition.objects.size(); ++d) {
-    const CEmitter& object = definition.objects[d];
+  size_t total = 0;
+  for (const CEmitter& object : definition.objects) {
     // An edited definition can carry any count; a view never makes more than a file may ask.
     if (object.count < 0 || object.count > kMaxParticleCount) return false;
+    total += static_cast<size_t>(object.count);
+  }
+  if (total > 0) m_particles = std::make_unique<CParticleObjectView[]>(total);
+  for (size_t d = 0; d < definition.objects.size(); ++d) {
+    const CEmitter& object = definition.objects[d];
     math::CRand521 random;
     random.Seed(static_cast<uint32_t>(object.randomSeed));
     auto shared = std::make_shared<const CEmitter>(object);
     m_objects.push_back(shared);
     for (int32_t i = 0; i < object.count; ++i) {
-      auto particle = std::make_unique<CParticleObjectView>();
-      particle->textureManager = textureManager;
-      particle->resourceManager = resourceManager;
-      if (!particle->Create(definition, static_cast<int>(d), i, object.count, random, surfaces, shared)) return false;
-      m_particles.push_back(std::move(particle));
+      CParticleObjectView& particle = m_particles[m_particleCount];
+      particle.textureManager = textureManager;
+      particle.resourceManager = resourceManager;
+      if (!particle.Create(definition, static_cast<int>(d), i, object.count, random, surfaces, shared)) {
+        particle.Clear();
+        return false;
+      }
+      ++m_particleCount;
     }
   }
   if (definition.sound) m_sound = common::CRef<IMemory>::Share(definition.sound);
@@ -50,10 +59,10 @@ bool CParticleEffectView::Build(const CParticleEffect& definition, renderer::CSu
 
 bool CParticleEffectView::BuildDrawObjects(IGraphEngine& graph)
 {
-  for (const auto& particle : m_particles) {
-    if (particle->GetKind() == kKindBillboard) {
-      if (!particle->Billboard().CreateDeviceTextures(graph)) return false;
-    } else if (drawables::CPolyObject* object = particle->GetPolyObject()) {
+  for (CParticleObjectView& particle : Particles()) {
+    if (particle.GetKind() == kKindBillboard) {
+      if (!particle.Billboard().CreateDeviceTextures(graph)) return false;
+    } else if (drawables::CPolyObject* object = particle.GetPolyObject()) {
       if (!object->CreateVertexBuffer(graph) || !object->CreateIndexBuffer(graph)) return false;
       object->ready = true;
     }
@@ -72,11 +81,11 @@ bool CParticleEffectView::PlaceParticles(const SParticleInstance& instance)
     f.position = o.GetEmitterPos(instance.frame);
     f.rotation = data::EvalRotateTrackMatrix(o.rotateTrack, instance.frame);
   }
-  for (const auto& particle : m_particles) {
-    const size_t d = static_cast<size_t>(particle->GetObjectIndex());
+  for (CParticleObjectView& particle : Particles()) {
+    const size_t d = static_cast<size_t>(particle.GetObjectIndex());
     // A definition edited down to fewer objects leaves the particle where it was.
     if (d >= m_objectFrames.size()) continue;
-    if (!particle->GetPosition(instance, m_objectFrames[d].position, m_objectFrames[d].rotation)) return false;
+    if (!particle.GetPosition(instance, m_objectFrames[d].position, m_objectFrames[d].rotation)) return false;
   }
   return true;
 }
@@ -121,13 +130,13 @@ bool CParticleEffectView::Update(geometry::CInstance& instance, const math3d::S3
   camera.elapsedMs = elapsedMs;
   // Every particle placed, then aged and gathered: one pass, as each reads only its own
   // values and its object's.
-  for (const auto& particle : m_particles) {
-    const size_t d = static_cast<size_t>(particle->GetObjectIndex());
+  for (CParticleObjectView& particle : Particles()) {
+    const size_t d = static_cast<size_t>(particle.GetObjectIndex());
     // A definition edited down to fewer objects leaves the particle where it was.
     if (d >= m_objectFrames.size()) continue;
     const SObjectFrame& f = m_objectFrames[d];
-    if (!particle->GetPosition(frame, f.position, f.rotation)) return false;
-    if (!particle->Update(frame, f, camera, m_drawer, m_polygons)) return false;
+    if (!particle.GetPosition(frame, f.position, f.rotation)) return false;
+    if (!particle.Update(frame, f, camera, m_drawer, m_polygons)) return false;
   }
   m_drawer.Sort();
   if (!m_drawer.PrepareBuffer(graph) || !m_drawer.FillBuffer()) return false;
@@ -168,14 +177,14 @@ bool CParticleEffectView::UpdateDebugLines(const SParticleInstance& instance, IG
     AddPathLines(m_lines, object, &definition, instance.frame);
     outlines = outlines || object.showOutline;
   }
-  for (size_t i = 0; outlines && i < m_particles.size(); ++i) {
-    const auto& particle = m_particles[i];
-    const size_t d = static_cast<size_t>(particle->GetObjectIndex());
+  for (size_t i = 0; outlines && i < m_particleCount; ++i) {
+    const CParticleObjectView& particle = m_particles[i];
+    const size_t d = static_cast<size_t>(particle.GetObjectIndex());
     if (d >= definition.objects.size() || !definition.objects[d].showOutline) continue;
-    if (!particle->IsAlive() || particle->GetKind() != kKindBillboard) continue;
+    if (!particle.IsAlive() || particle.GetKind() != kKindBillboard) continue;
     // A billboard without a frame to show has no quad this frame.
-    if (particle->Billboard().GetCurrentTexture() < 0) continue;
-    particle->Billboard().AddOutlineLines(m_lines);
+    if (particle.Billboard().GetCurrentTexture() < 0) continue;
+    particle.Billboard().AddOutlineLines(m_lines);
   }
   if (m_lines.empty()) {
     m_debugLines.reset();
@@ -202,15 +211,15 @@ const CParticleObjectView* CParticleEffectView::FindCameraParticle(float frame) 
 {
   const CParticleObjectView* kept = nullptr;
   float keptFirst = 0.0f, keptLast = 0.0f;
-  for (const auto& particle : m_particles) {
-    if (particle->GetKind() != kKindCamera) continue;
-    const CEmitter& o = *particle->GetDefinition();
+  for (CParticleObjectView& particle : Particles()) {
+    if (particle.GetKind() != kKindCamera) continue;
+    const CEmitter& o = *particle.GetDefinition();
     const float first = o.posTrack.empty() ? 0.0f : static_cast<float>(o.posTrack.front().frame);
     const float last = static_cast<float>(o.GetLastKeyFrame());
     if (frame < first) continue;
-    if (frame < last) return particle.get();
+    if (frame < last) return &particle;
     if (!kept || last > keptLast || (last == keptLast && first > keptFirst)) {
-      kept = particle.get();
+      kept = &particle;
       keptFirst = first;
       keptLast = last;
     }
@@ -223,8 +232,9 @@ bool CParticleEffectView::BuildCamera(geometry::CInstance& instance, SParticleCa
   if (!m_built) return true;
   const SParticleInstance frame = SParticleInstance::From(instance, &targetFrame);
   if (!frame.definition) return false;
-  const bool anyCamera = std::any_of(m_particles.begin(), m_particles.end(),
-                                     [](const auto& p) { return p->GetKind() == kKindCamera; });
+  const auto particles = Particles();
+  const bool anyCamera = std::any_of(particles.begin(), particles.end(),
+                                     [](const CParticleObjectView& p) { return p.GetKind() == kKindCamera; });
   if (!anyCamera) return true;
   if (!PlaceParticles(frame)) return false;
   const CParticleObjectView* chosen = FindCameraParticle(frame.frame);

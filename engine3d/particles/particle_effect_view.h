@@ -14,6 +14,7 @@
 // definition's name or change count differs from GetEffectName / GetChangeCount.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,8 @@ public:
   bool IsBuilt() const { return m_built; }
   const std::string& GetEffectName() const { return m_effectName; }
   int32_t GetChangeCount() const { return m_changeCount; }
-  size_t GetParticleCount() const { return m_particles.size(); }
-  CParticleObjectView& GetParticle(size_t i) const { return *m_particles[i]; }
+  size_t GetParticleCount() const { return m_particleCount; }
+  CParticleObjectView& GetParticle(size_t i) const { return m_particles[i]; }
   const CParticleBillboardDrawer& GetDrawer() const { return m_drawer; }
   const std::vector<renderer::CDrawInstance*>& GetPolygonList() const { return m_polygons; }
   const renderer::CLineListView* GetDebugLines() const { return m_debugLines.get(); }
@@ -101,7 +102,11 @@ private:
   std::string m_effectName;
   int32_t m_changeCount = -1;
   std::vector<std::shared_ptr<const CEmitter>> m_objects;  // the copies the particles share
-  std::vector<std::unique_ptr<CParticleObjectView>> m_particles;
+  // One block for all particles (object by object, in spawn order within one): the frame
+  // walks them in this order. Only the first m_particleCount were created.
+  std::unique_ptr<CParticleObjectView[]> m_particles;
+  size_t m_particleCount = 0;
+  std::span<CParticleObjectView> Particles() const { return {m_particles.get(), m_particleCount}; }
   CParticleBillboardDrawer m_drawer;
   std::vector<renderer::CDrawInstance*> m_polygons;
   common::CRef<IMemory> m_sound;
