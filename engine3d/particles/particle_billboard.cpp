@@ -194,16 +194,17 @@ void CParticleBillboard::BuildQuad(const SBillboardFrame& frame, bool hasAlpha)
 void CParticleBillboard::WriteVertices(uint8_t* out) const
 {
   static constexpr float kUV[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-  uint8_t vertex[mv::kSize] = {};
-  PutFloats(vertex, mv::kNormal, &m_normal.x, 3);
-  PutWord(vertex, mv::kColour, m_colour);
-  PutWord(vertex, mv::kSecondColour, 0xFFFFFFFFu);
-  for (int v = 0; v < kVertexCount; ++v) {
+  const float normal[3] = {m_normal.x, m_normal.y, m_normal.z};
+  // The tangent, the later UVs, the palette slots and the weights are zero.
+  std::memset(out, 0, mv::kSize * kVertexCount);
+  for (int v = 0; v < kVertexCount; ++v, out += mv::kSize) {
     const int corner = kQuadCorners[v];
     const float position[3] = {m_corners[corner].x, m_corners[corner].y, m_corners[corner].z};
-    PutFloats(vertex, mv::kPosition, position, 3);
-    PutFloats(vertex, mv::kUV1, kUV[corner], 2);
-    std::memcpy(out + static_cast<size_t>(v) * mv::kSize, vertex, mv::kSize);
+    PutFloats(out, mv::kPosition, position, 3);
+    PutFloats(out, mv::kNormal, normal, 3);
+    PutWord(out, mv::kColour, m_colour);
+    PutWord(out, mv::kSecondColour, 0xFFFFFFFFu);
+    PutFloats(out, mv::kUV1, kUV[corner], 2);
   }
 }
 
