@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine3d/geometry/collision_shapes.h"
 #include "foundation/math3d/math3d.h"
 
 namespace engine3d::geometry {
@@ -22,7 +21,6 @@ struct SMeshFaces {
 struct SRestBone {
   math3d::SQuaternion rotation;
   math3d::S3D position;
-  int32_t parent = -1;  // the parent bone's number; -1 (or any number not a bone) for a root
 };
 
 struct SModelMeshes {
@@ -30,8 +28,6 @@ struct SModelMeshes {
   std::vector<SRestBone> bones;
   // Meshes in model order; a null entry is a broken model and fails every build from it.
   std::vector<const SMeshFaces*> meshes;
-  // The collision shapes of the model's skeleton, each on a bone of `bones`.
-  CBoneCollisionShapeList collisionShapes;
 
   bool HasCollisionMesh() const
   {

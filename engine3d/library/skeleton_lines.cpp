@@ -20,15 +20,14 @@ S3D UnitFrom(const S3D& from, const S3D& to)
 
 }  // namespace
 
-bool DrawSkeletonLines(geometry::CInstance& lines, geometry::CInstance& model, int32_t boneA, int32_t boneB)
+bool DrawSkeletonLines(geometry::CInstance& lines, geometry::CInstance& model, const std::vector<int32_t>& parents,
+                       int32_t boneA, int32_t boneB)
 {
-  const geometry::SModelMeshes* meshes = model.GetModel();
-  if (!meshes) return false;
-  const int32_t n = static_cast<int32_t>(meshes->bones.size());
+  const int32_t n = static_cast<int32_t>(parents.size());
   lines.ClearDebugLines();
   std::vector<int32_t> child(static_cast<size_t>(n), -1);
   for (int32_t i = 0; i < n; ++i) {
-    const int32_t parent = meshes->bones[static_cast<size_t>(i)].parent;
+    const int32_t parent = parents[static_cast<size_t>(i)];
     if (parent >= 0 && parent < n) child[static_cast<size_t>(parent)] = i;
   }
   for (int32_t i = 0; i < n; ++i) {
@@ -47,15 +46,6 @@ bool DrawSkeletonLines(geometry::CInstance& lines, geometry::CInstance& model, i
     for (const auto& end : ends) lines.AddDebugLine(end[0], colour, end[1], colour);
   }
   return true;
-}
-
-bool DrawCollisionShapeLines(geometry::CInstance& lines, geometry::CInstance& model, int32_t shapeA,
-                             int32_t shapeB)
-{
-  const geometry::SModelMeshes* meshes = model.GetModel();
-  static const geometry::CBoneCollisionShapeList kNone;
-  return lines.AddCollisionShapeLines(model, meshes ? meshes->collisionShapes : kNone,
-                                      meshes ? static_cast<int>(meshes->bones.size()) : 0, shapeA, shapeB);
 }
 
 }  // namespace engine3d::library
