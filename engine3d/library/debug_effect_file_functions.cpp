@@ -1,7 +1,10 @@
 // The "TorvinEngine" functions 132-136: a model instance's skeleton or collision shapes
 // drawn into a debug-lines instance of the same scene, and the particle effect an instance
 // holds written to its file or elsewhere, with its frame range.
+#include <vector>
+
 #include "engine3d/core/instance_loading.h"
+#include "engine3d/core/loaded_model.h"
 #include "engine3d/library/effect_files.h"
 #include "engine3d/library/skeleton_lines.h"
 #include "engine3d/library/torvin_bodies.h"
@@ -18,14 +21,25 @@ void DrawSkeleton(CTorvinCall& call)
 {
   geometry::CInstance* model = DrawnModel(call);
   if (!model || core::CInstanceLoader::IsPending(model->polyDataPending)) return;
-  call.ReturnBool(DrawSkeletonLines(call.Instance(), *model, call.Int(3), call.Int(4)));
+  const models::CPolyData* polyData = core::PolyDataOf(*model);
+  if (!polyData) return;
+  std::vector<int32_t> parents(polyData->GetBones().size(), -1);
+  for (size_t i = 0; i < parents.size(); ++i) {
+    int parent = -1;
+    if (polyData->GetBoneValue(static_cast<int>(i), parent)) parents[i] = parent;
+  }
+  call.ReturnBool(DrawSkeletonLines(call.Instance(), *model, parents, call.Int(3), call.Int(4)));
 }
 
+// The shapes of the model's skeleton whose bone exists; none without a skeleton.
 void DrawCollisionShapes(CTorvinCall& call)
 {
   geometry::CInstance* model = DrawnModel(call);
   if (!model || core::CInstanceLoader::IsPending(model->polyDataPending)) return;
-  call.ReturnBool(DrawCollisionShapeLines(call.Instance(), *model, call.Int(3), call.Int(4)));
+  static const geometry::CBoneCollisionShapeList kNoShapes;
+  const skeleton::CSkeleton* bones = core::SkeletonOf(*model);
+  call.ReturnBool(call.Instance().AddCollisionShapeLines(*model, bones ? bones->Shapes() : kNoShapes,
+                                                         bones ? bones->GetBoneCount() : 0, call.Int(3), call.Int(4)));
 }
 
 // An effect still loading counts as none.
