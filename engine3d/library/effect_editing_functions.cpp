@@ -44,29 +44,29 @@ CEmitter* TargetObject(CTorvinCall& call, CParticleEffect*& effect)
 int32_t* IntField(CEmitter& o, int32_t code)
 {
   switch (code) {
-    case 4: return &o.kind;
-    case 6: return &o.moveType;
-    case 9: return &o.spawnType;
-    case 11: return &o.count;
-    case 12: return &o.childFrame;
-    case 22: return &o.directionType;
-    case 27: return &o.postureType;
-    case 28: return &o.linkType;
-    case 44: return &o.blendType;
-    case 108: return &o.randomSeed;
-    default: return nullptr;
+  case 4: return &o.kind;
+  case 6: return &o.moveType;
+  case 9: return &o.spawnType;
+  case 11: return &o.count;
+  case 12: return &o.childFrame;
+  case 22: return &o.directionType;
+  case 27: return &o.postureType;
+  case 28: return &o.linkType;
+  case 44: return &o.blendType;
+  case 108: return &o.randomSeed;
+  default: return nullptr;
   }
 }
 
 bool* FlagField(CEmitter& o, int32_t code)
 {
   switch (code) {
-    case 33: return &o.freeFall;
-    case 107: return &o.softFogEdge;
-    case 109: return &o.visible;
-    case 110: return &o.showOutline;
-    case 111: return &o.showPath;
-    default: return nullptr;
+  case 33: return &o.freeFall;
+  case 107: return &o.softFogEdge;
+  case 109: return &o.visible;
+  case 110: return &o.showOutline;
+  case 111: return &o.showPath;
+  default: return nullptr;
   }
 }
 
@@ -75,11 +75,11 @@ bool IsEditorFlag(int32_t code) { return code >= 109 && code <= 111; }
 
 CParamWithRandRange* RangedField(CEmitter& o, int32_t code)
 {
-  CParamWithRandRange* const sizes[] = {&o.startSize,  &o.endSize,  &o.startSizeX, &o.endSizeX, &o.startSizeY,
-                                        &o.endSizeY,   &o.offsetX,  &o.offsetY,    &o.offsetZ};
+  CParamWithRandRange* const sizes[] = {&o.startSize, &o.endSize, &o.startSizeX, &o.endSizeX, &o.startSizeY,
+                                        &o.endSizeY,  &o.offsetX, &o.offsetY,    &o.offsetZ};
   CParamWithRandRange* const motion[] = {&o.speed, &o.acceleration, &o.moveDistance, &o.moveCurve};
-  CParamWithRandRange* const turns[] = {&o.startRotX, &o.endRotX,       &o.startRotY,     &o.endRotY,
-                                        &o.startRotZ, &o.endRotZ,       &o.fadeInFrames, &o.fadeOutFrames};
+  CParamWithRandRange* const turns[] = {&o.startRotX, &o.endRotX, &o.startRotY,    &o.endRotY,
+                                        &o.startRotZ, &o.endRotZ, &o.fadeInFrames, &o.fadeOutFrames};
   if (code >= 13 && code <= 21) return sizes[code - 13];
   if (code >= 29 && code <= 32) return motion[code - 29];
   if (code >= 36 && code <= 43) return turns[code - 36];
@@ -89,27 +89,27 @@ CParamWithRandRange* RangedField(CEmitter& o, int32_t code)
 float* FloatField(CEmitter& o, int32_t code)
 {
   switch (code) {
-    case 10: return &o.spawnDistance;
-    case 23: return &o.direction[0];
-    case 24: return &o.direction[1];
-    case 25: return &o.direction[2];
-    case 26: return &o.directionAngle;
-    case 34: return &o.mass;
-    case 35: return &o.airResistance;
-    default: {
-      CParamWithRandRange* ranged = RangedField(o, code);
-      return ranged ? &ranged->value : nullptr;
-    }
+  case 10: return &o.spawnDistance;
+  case 23: return &o.direction[0];
+  case 24: return &o.direction[1];
+  case 25: return &o.direction[2];
+  case 26: return &o.directionAngle;
+  case 34: return &o.mass;
+  case 35: return &o.airResistance;
+  default: {
+    CParamWithRandRange* ranged = RangedField(o, code);
+    return ranged ? &ranged->value : nullptr;
+  }
   }
 }
 
 std::string* TextField(CEmitter& o, int32_t code)
 {
   switch (code) {
-    case 5: return &o.name;
-    case 46: return &o.polygonName;
-    case 47: return &o.targetName;
-    default: return nullptr;
+  case 5: return &o.name;
+  case 46: return &o.polygonName;
+  case 47: return &o.targetName;
+  default: return nullptr;
   }
 }
 
@@ -175,14 +175,14 @@ template <class Visit>
 auto WithTrack(CEmitter& o, int32_t track, Visit&& visit)
 {
   switch (track) {
-    case 0: return visit(o.posTrack);
-    case 1: return visit(o.sizeTrack);
-    case 2: return visit(o.sizeXTrack);
-    case 3: return visit(o.sizeYTrack);
-    case 4: return visit(o.rotateTrack);
-    case 5: return visit(o.alphaTrack);
-    case 6: return visit(o.mulColorTrack);
-    default: return visit(o.addColorTrack);
+  case 0: return visit(o.posTrack);
+  case 1: return visit(o.sizeTrack);
+  case 2: return visit(o.sizeXTrack);
+  case 3: return visit(o.sizeYTrack);
+  case 4: return visit(o.rotateTrack);
+  case 5: return visit(o.alphaTrack);
+  case 6: return visit(o.mulColorTrack);
+  default: return visit(o.addColorTrack);
   }
 }
 
@@ -202,9 +202,12 @@ bool ReadTrackInt(CEmitter& o, const TrackCode& code, int32_t key, int32_t& out)
     }
     auto* k = KeyAt(track, key);
     if (!k) return false;
-    if (code.part == TrackPart::Frame) out = k->frame;
-    else if (code.part == TrackPart::Interpolation) out = k->interpolation;
-    else return false;
+    if (code.part == TrackPart::Frame)
+      out = k->frame;
+    else if (code.part == TrackPart::Interpolation)
+      out = k->interpolation;
+    else
+      return false;
     return true;
   });
 }
@@ -213,17 +216,17 @@ bool WriteTrackInt(CEmitter& o, const TrackCode& code, int32_t key, int32_t valu
 {
   return WithTrack(o, code.track, [&](auto& track) {
     switch (code.part) {
-      case TrackPart::Frame: return particles::SetKeyFrame(track, key, value);
-      case TrackPart::Insert: particles::InsertKeyAtFrame(track, value); return true;
-      case TrackPart::Remove: return particles::RemoveKeyAtFrame(track, value);
-      case TrackPart::Interpolation:
-      case TrackPart::Mark: {
-        auto* k = KeyAt(track, key);
-        if (!k) return false;
-        (code.part == TrackPart::Mark ? k->mark : k->interpolation) = value;
-        return true;
-      }
-      default: return false;
+    case TrackPart::Frame: return particles::SetKeyFrame(track, key, value);
+    case TrackPart::Insert: particles::InsertKeyAtFrame(track, value); return true;
+    case TrackPart::Remove: return particles::RemoveKeyAtFrame(track, value);
+    case TrackPart::Interpolation:
+    case TrackPart::Mark: {
+      auto* k = KeyAt(track, key);
+      if (!k) return false;
+      (code.part == TrackPart::Mark ? k->mark : k->interpolation) = value;
+      return true;
+    }
+    default: return false;
     }
   });
 }
@@ -527,10 +530,10 @@ void ReloadMotionExtraData(CTorvinCall& call)
 }
 
 constexpr TorvinBodyRow kBodies[] = {
-    {246, GetEffectLoopFrame},   {247, SetEffectLoopFrame}, {248, GetEmitterInt},      {249, SetEmitterInt},
-    {250, GetEmitterFloat},      {251, SetEmitterFloat},    {252, GetEmitterString},   {253, SetEmitterString},
-    {254, GetEmitterRange},      {255, SetEmitterRange},    {256, AddEffectObject},    {257, CopyEffectObject},
-    {258, DeleteEffectObject},   {259, PickPlane},          {260, PickEffectHandle},   {261, ReloadMeshExtraData},
+    {246, GetEffectLoopFrame},    {247, SetEffectLoopFrame}, {248, GetEmitterInt},    {249, SetEmitterInt},
+    {250, GetEmitterFloat},       {251, SetEmitterFloat},    {252, GetEmitterString}, {253, SetEmitterString},
+    {254, GetEmitterRange},       {255, SetEmitterRange},    {256, AddEffectObject},  {257, CopyEffectObject},
+    {258, DeleteEffectObject},    {259, PickPlane},          {260, PickEffectHandle}, {261, ReloadMeshExtraData},
     {262, ReloadMotionExtraData},
 };
 

@@ -57,11 +57,11 @@ void PutWord(uint8_t* vertex, size_t byteOffset, uint32_t value)
 int BlendModeFor(int32_t blendType, bool textureAlpha)
 {
   switch (blendType) {
-    case kBlendNormal: return textureAlpha ? 1 : 0;
-    case kBlendAdd: return 3;
-    case kBlendMultiply: return 5;
-    case kBlendScreen: return 4;
-    default: return -1;
+  case kBlendNormal: return textureAlpha ? 1 : 0;
+  case kBlendAdd: return 3;
+  case kBlendMultiply: return 5;
+  case kBlendScreen: return 4;
+  default: return -1;
   }
 }
 
@@ -113,8 +113,9 @@ bool CParticleBillboard::LoadTextures(const CParticleEffect& definition, int obj
       }
     }
     if (!loaded) {
-      data::Report3DError(Format(common::SJIS("パーティクルビルボードテクスチャ\n【 %s/%s 】\nの読み込みに失敗しました"),
-                                 definition.name.c_str(), name.c_str()));
+      data::Report3DError(
+          Format(common::SJIS("パーティクルビルボードテクスチャ\n【 %s/%s 】\nの読み込みに失敗しました"),
+                 definition.name.c_str(), name.c_str()));
     }
   }
   return true;
@@ -215,7 +216,6 @@ void CParticleBillboard::AddOutlineLines(std::vector<geometry::CLine>& lines) co
   for (const auto& edge : kEdges)
     lines.push_back(geometry::MakeLine(GetCorner(edge[0]), kWhite, GetCorner(edge[1]), kWhite));
 }
-
 
 bool CParticleBillboard::Draw(renderer::CRenderer* renderer, IGraphEngine& graph, IVertexBuffer& buffer,
                               int firstVertex, int triangleCount) const
@@ -354,7 +354,8 @@ bool CParticleBillboardDrawer::Draw(renderer::CRenderer* renderer, IGraphEngine&
     size_t end = first + 1;
     while (end < n && IsSameBatch(*m_list[end - 1], *m_list[end])) ++end;
     const int firstVertex = static_cast<int>(first) * CParticleBillboard::kVertexCount;
-    if (!m_list[first]->Draw(renderer, graph, *m_buffer.Get(), firstVertex, static_cast<int>(end - first) * 2)) return false;
+    if (!m_list[first]->Draw(renderer, graph, *m_buffer.Get(), firstVertex, static_cast<int>(end - first) * 2))
+      return false;
     first = end;
   }
   graph.SetRasterizerState(2);

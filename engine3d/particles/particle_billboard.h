@@ -31,11 +31,11 @@ class CParticleBillboardDrawer;
 
 // The placement and look of one billboard in one frame, worked out by its particle.
 struct SBillboardFrame {
-  math3d::S3D position;           // world position of the particle
+  math3d::S3D position;                       // world position of the particle
   const math3d::SMatrix* rotation = nullptr;  // the instance's rotation (used without facing)
-  bool facing = true;             // turn the quad into the plane of the two axes
+  bool facing = true;                         // turn the quad into the plane of the two axes
   math3d::S3D yAxis, xAxis, normal;
-  float w = 0, h = 0;             // half width and half height
+  float w = 0, h = 0;  // half width and half height
   float offsetX = 0, offsetY = 0;
   float rotX = 0, rotY = 0, rotZ = 0;  // degrees
   data::CFrameMulColor mulColor;

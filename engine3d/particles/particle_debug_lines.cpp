@@ -123,7 +123,8 @@ void AddPathLines(LineList& lines, const CEmitter& object, const CParticleEffect
       AddCameraMarker(lines, at, orientation, colour);
     else
       AddBoxMarker(lines, at, orientation, colour);
-    if (j > 0) AddSegment(lines, {keys[j - 1].value.x, keys[j - 1].value.y, keys[j - 1].value.z}, at, debug_colour::kWhite);
+    if (j > 0)
+      AddSegment(lines, {keys[j - 1].value.x, keys[j - 1].value.y, keys[j - 1].value.z}, at, debug_colour::kWhite);
     if (key.frame == current) {
       static constexpr uint32_t kAxisColours[3] = {debug_colour::kAxisX, debug_colour::kAxisY, debug_colour::kAxisZ};
       for (int axis = 0; axis < 3; ++axis) {
@@ -135,7 +136,8 @@ void AddPathLines(LineList& lines, const CEmitter& object, const CParticleEffect
   const data::CEmitterPos e = object.GetEmitterPos(frame);
   const math3d::S3D at{e.x, e.y, e.z};
   const math3d::SMatrix orientation = MatrixOf(GetDebugOrientation(object, definition, frame));
-  if (keys.size() >= 2 && static_cast<float>(keys.front().frame) <= frame && frame <= static_cast<float>(keys.back().frame)) {
+  if (keys.size() >= 2 && static_cast<float>(keys.front().frame) <= frame &&
+      frame <= static_cast<float>(keys.back().frame)) {
     if (camera)
       AddCameraMarker(lines, at, orientation, debug_colour::kCurrentEmitter);
     else

@@ -141,10 +141,10 @@ bool CParticleEffectView::Update(geometry::CInstance& instance, const math3d::S3
   m_drawer.Sort();
   if (!m_drawer.PrepareBuffer(graph) || !m_drawer.FillBuffer()) return false;
   if (!m_polygons.empty()) {
-    std::stable_sort(m_polygons.begin(), m_polygons.end(), [](const renderer::CDrawInstance* a,
-                                                               const renderer::CDrawInstance* b) {
-      return a->GetDepth() > b->GetDepth();
-    });
+    std::stable_sort(m_polygons.begin(), m_polygons.end(),
+                     [](const renderer::CDrawInstance* a, const renderer::CDrawInstance* b) {
+                       return a->GetDepth() > b->GetDepth();
+                     });
   }
   StartSound(frame.frame, frame.playing);
   return UpdateDebugLines(frame, graph);

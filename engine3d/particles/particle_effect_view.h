@@ -90,7 +90,7 @@ public:
   data::CGameTextureManager* textureManager = nullptr;
   data::CResourceManager* resourceManager = nullptr;
   IEffectSoundPlayer* sound = nullptr;  // null: effects play silently
-  TargetFrameLookup targetFrame;       // the particle target instances' motion times
+  TargetFrameLookup targetFrame;        // the particle target instances' motion times
 
 private:
   // Evaluates every object's position and rotation at the frame and places every particle.

@@ -24,8 +24,8 @@ struct SParticleInstance {
 
   geometry::CInstance* instance = nullptr;
   const CParticleEffect* definition = nullptr;  // the instance's current definition, or null
-  float frame = 0.0f;      // the instance's motion frame: the effect frame
-  bool playing = false;     // its motion play mode is not 0
+  float frame = 0.0f;                           // the instance's motion frame: the effect frame
+  bool playing = false;                         // its motion play mode is not 0
   math3d::SMatrix world;
   math3d::SMatrix rotation;
   math3d::S3D position;

@@ -55,13 +55,13 @@ bool CParticleObjectView::Create(const CParticleEffect& definition, int objectIn
   Spawn(i, n, random);
   if (m_definition->postureType == 4) m_targetObject = definition.FindObject(m_definition->targetName);
   switch (m_definition->kind) {
-    case kKindBillboard:
-      m_billboard.textureManager = textureManager;
-      return m_billboard.LoadTextures(definition, objectIndex);
-    case kKindPolygon: return CreatePolygonObject(definition, surfaces);
-    case kKindCamera:
-    case kKindCameraShake: return true;
-    default: return false;
+  case kKindBillboard:
+    m_billboard.textureManager = textureManager;
+    return m_billboard.LoadTextures(definition, objectIndex);
+  case kKindPolygon: return CreatePolygonObject(definition, surfaces);
+  case kKindCamera:
+  case kKindCameraShake: return true;
+  default: return false;
   }
 }
 
@@ -92,22 +92,23 @@ void CParticleObjectView::Spawn(int32_t i, int32_t n, math::CRand521& random)
   if (o.spawnType == kSpawnPlane) p.offset = Add(p.offset, RandomPointInDisc(random, o.spawnDistance));
   p.position = Add(PosOf(e), p.offset);
 
-  const math3d::S3D moved = Sub(PosOf(o.GetEmitterPos(p.spawnFrame + 0.1f)), PosOf(o.GetEmitterPos(p.spawnFrame - 0.1f)));
+  const math3d::S3D moved =
+      Sub(PosOf(o.GetEmitterPos(p.spawnFrame + 0.1f)), PosOf(o.GetEmitterPos(p.spawnFrame - 0.1f)));
   p.emitterDirection = Normalized(moved);
 
   const math3d::S3D n0 = Normalized({o.direction[0], o.direction[1], o.direction[2]});
   switch (o.directionType) {
-    case 1: p.direction = RandomDirectionInCone(random, n0, o.directionAngle); break;
-    case 2: p.direction = RandomDirectionInCone(random, p.emitterDirection, o.directionAngle); break;
-    case 3: p.direction = RandomDirectionInCone(random, Scale(p.emitterDirection, -1.0f), o.directionAngle); break;
-    case 4: {
-      const math3d::SQuaternion q = data::EvalRotateTrackByMoveType(o.rotateTrack, p.spawnFrame, o.moveType);
-      p.direction = Transform(n0, QuaternionMatrix(q));
-      break;
-    }
-    case 5: p.direction = Normalized(Cross(n0, RandomDirection(random))); break;
-    case 6: p.direction = Normalized(p.offset); break;
-    default: p.direction = RandomDirection(random); break;
+  case 1: p.direction = RandomDirectionInCone(random, n0, o.directionAngle); break;
+  case 2: p.direction = RandomDirectionInCone(random, p.emitterDirection, o.directionAngle); break;
+  case 3: p.direction = RandomDirectionInCone(random, Scale(p.emitterDirection, -1.0f), o.directionAngle); break;
+  case 4: {
+    const math3d::SQuaternion q = data::EvalRotateTrackByMoveType(o.rotateTrack, p.spawnFrame, o.moveType);
+    p.direction = Transform(n0, QuaternionMatrix(q));
+    break;
+  }
+  case 5: p.direction = Normalized(Cross(n0, RandomDirection(random))); break;
+  case 6: p.direction = Normalized(p.offset); break;
+  default: p.direction = RandomDirection(random); break;
   }
   (void)DrawUnit(random);  // advances the generator only
 
@@ -170,19 +171,19 @@ bool CParticleObjectView::GetPosition(const SParticleInstance& instance, const d
 {
   const CEmitter& o = *m_definition;
   const float frame = GetLocalFrame(instance, instance.frame);
-  const float s = o.childFrame > 0
-                      ? std::clamp((frame - m_spawn.spawnFrame) / static_cast<float>(o.childFrame), 0.0f, 1.0f)
-                      : 0.0f;
+  const float s =
+      o.childFrame > 0 ? std::clamp((frame - m_spawn.spawnFrame) / static_cast<float>(o.childFrame), 0.0f, 1.0f) : 0.0f;
   const math3d::S3D m = GetMotionOffset(frame, s);
   math3d::S3D local;
   switch (o.linkType) {
-    case 0: local = Add(m_spawn.position, m); break;
-    case 1: local = Add(Add(PosOf(objectPos), m_spawn.offset), m); break;
-    case 2:
-      local = Add(Sub(m_spawn.position, m_spawn.offset), Transform(Add(m_spawn.offset, m), QuaternionMatrix(objectRotation)));
-      break;
-    case 3: local = Add(PosOf(objectPos), Transform(Add(m_spawn.offset, m), QuaternionMatrix(objectRotation))); break;
-    default: return false;
+  case 0: local = Add(m_spawn.position, m); break;
+  case 1: local = Add(Add(PosOf(objectPos), m_spawn.offset), m); break;
+  case 2:
+    local =
+        Add(Sub(m_spawn.position, m_spawn.offset), Transform(Add(m_spawn.offset, m), QuaternionMatrix(objectRotation)));
+    break;
+  case 3: local = Add(PosOf(objectPos), Transform(Add(m_spawn.offset, m), QuaternionMatrix(objectRotation))); break;
+  default: return false;
   }
   m_worldPosition = Transform(local, instance.world);
   return true;
@@ -195,8 +196,8 @@ bool CParticleObjectView::Update(const SParticleInstance& instance, const SObjec
   const CEmitter& o = *m_definition;
   const float frame = GetLocalFrame(instance, instance.frame);
   const float age = frame - m_spawn.spawnFrame;
-  m_alive = o.kind >= 0 && o.kind <= 3 &&
-            (o.childFrame == 0 || (m_spawn.spawnFrame <= frame && frame < m_spawn.endFrame));
+  m_alive =
+      o.kind >= 0 && o.kind <= 3 && (o.childFrame == 0 || (m_spawn.spawnFrame <= frame && frame < m_spawn.endFrame));
   if (!m_alive) return true;
   if (!object.visible) {
     m_alive = false;
@@ -217,28 +218,28 @@ bool CParticleObjectView::Update(const SParticleInstance& instance, const SObjec
                             ? Transform(Normalized(m_spawn.direction), instance.rotation)
                             : math3d::S3D{};
   switch (posture) {
-    case 0: b.facing = false; break;
-    case 1: break;
-    case 2:
-      b.xAxis = Normalized(Cross(camera.normal, d));
-      b.yAxis = Normalized(Cross(b.xAxis, camera.normal));
-      break;
-    case 3:
-      b.xAxis = Normalized(Cross(Normalized({o.direction[0], o.direction[1], o.direction[2]}), d));
-      b.yAxis = d;
-      break;
-    case 4:
-      b.xAxis = {1, 0, 0};
-      b.yAxis = {0, 1, 0};
-      if (!instance.definition) return false;
-      if (m_targetObject >= 0 && static_cast<size_t>(m_targetObject) < instance.definition->objects.size())
-        look = PosOf(instance.definition->objects[static_cast<size_t>(m_targetObject)].GetEmitterPos(frame));
-      break;
-    case 5:
-      b.xAxis = Normalized(Cross(m_spawn.emitterDirection, d));
-      b.yAxis = d;
-      break;
-    default: return false;
+  case 0: b.facing = false; break;
+  case 1: break;
+  case 2:
+    b.xAxis = Normalized(Cross(camera.normal, d));
+    b.yAxis = Normalized(Cross(b.xAxis, camera.normal));
+    break;
+  case 3:
+    b.xAxis = Normalized(Cross(Normalized({o.direction[0], o.direction[1], o.direction[2]}), d));
+    b.yAxis = d;
+    break;
+  case 4:
+    b.xAxis = {1, 0, 0};
+    b.yAxis = {0, 1, 0};
+    if (!instance.definition) return false;
+    if (m_targetObject >= 0 && static_cast<size_t>(m_targetObject) < instance.definition->objects.size())
+      look = PosOf(instance.definition->objects[static_cast<size_t>(m_targetObject)].GetEmitterPos(frame));
+    break;
+  case 5:
+    b.xAxis = Normalized(Cross(m_spawn.emitterDirection, d));
+    b.yAxis = d;
+    break;
+  default: return false;
   }
 
   b.rotX = Lerp(m_spawn.startRotX, m_spawn.endRotX, s);
@@ -269,12 +270,12 @@ bool CParticleObjectView::Update(const SParticleInstance& instance, const SObjec
   b.sortDepth = object.distance2;
   b.age = age;
   switch (o.kind) {
-    case kKindBillboard: m_billboard.Update(b, drawer); return true;
-    case kKindPolygon:
-      if (!UpdatePolygonObject(instance, camera, look, size)) return false;
-      if (m_polyObject) polygons.push_back(m_polyObject.get());
-      return true;
-    default: return true;
+  case kKindBillboard: m_billboard.Update(b, drawer); return true;
+  case kKindPolygon:
+    if (!UpdatePolygonObject(instance, camera, look, size)) return false;
+    if (m_polyObject) polygons.push_back(m_polyObject.get());
+    return true;
+  default: return true;
   }
 }
 

@@ -55,8 +55,8 @@ inline math3d::SMatrix LookAtBasis(const math3d::S3D& from, const math3d::S3D& t
   const math3d::S3D forward = Normalized(Sub(to, from));
   const math3d::S3D right = Normalized(Cross({0, 1, 0}, forward));
   const math3d::S3D up = Cross(forward, right);
-  return math3d::SMatrix(right.x, right.y, right.z, 0, up.x, up.y, up.z, 0, forward.x, forward.y, forward.z, 0, 0, 0,
-                         0, 1);
+  return math3d::SMatrix(right.x, right.y, right.z, 0, up.x, up.y, up.z, 0, forward.x, forward.y, forward.z, 0, 0, 0, 0,
+                         1);
 }
 
 }  // namespace engine3d::particles

@@ -71,11 +71,11 @@ TEST(TorvinEffectEditing, IntPropertiesFollowTheChangeCountRules)
     int32_t read;  // after the write
     int32_t counted;
   } cases[] = {
-      {4, 2, true, 2, 1},       {6, 1, true, 1, 1},   {11, 40, true, 40, 1},  {22, 6, true, 6, 1},
-      {33, 7, true, 1, 1},      {107, 0, true, 0, 1}, {108, 1234, true, 1234, 1},
-      {109, 0, true, 0, 0},     {110, 1, true, 1, 0}, {111, 5, true, 1, 0},
-      {7, 3, false, 0, 0},      {8, 3, false, 20, 0}, {48, 9, false, 3, 0},  // read only
-      {10, 1, false, 0, 0},     {5, 1, false, 0, 0},                          // not int properties
+      {4, 2, true, 2, 1},   {6, 1, true, 1, 1},   {11, 40, true, 40, 1},      {22, 6, true, 6, 1},
+      {33, 7, true, 1, 1},  {107, 0, true, 0, 1}, {108, 1234, true, 1234, 1}, {109, 0, true, 0, 0},
+      {110, 1, true, 1, 0}, {111, 5, true, 1, 0}, {7, 3, false, 0, 0},        {8, 3, false, 20, 0},
+      {48, 9, false, 3, 0},                       // read only
+      {10, 1, false, 0, 0}, {5, 1, false, 0, 0},  // not int properties
   };
   for (const auto& c : cases) {
     CEffectScene scene;
@@ -88,7 +88,9 @@ TEST(TorvinEffectEditing, IntPropertiesFollowTheChangeCountRules)
     EXPECT_EQ(p.BoolAt(wrote), c.writes) << c.code;
     const bool readable = c.code != 10 && c.code != 5;
     EXPECT_EQ(p.BoolAt(read), readable) << c.code;
-    if (readable) EXPECT_EQ(p.IntAt(outIndex), c.read) << c.code;
+    if (readable) {
+      EXPECT_EQ(p.IntAt(outIndex), c.read) << c.code;
+    }
     EXPECT_EQ(scene.effect->changeCount, c.counted) << c.code;
   }
 }
@@ -227,7 +229,7 @@ TEST(TorvinEffectEditing, ObjectsAreAddedCopiedAndDeleted)
   EXPECT_EQ(p.IntAt(countIndex), 3);
   ASSERT_EQ(scene.effect->objects.size(), 2u);
   EXPECT_EQ(scene.effect->objects[1].posTrack.size(), 3u);  // the copy of object 0
-  EXPECT_EQ(scene.effect->changeCount, 2);                   // the add and the delete
+  EXPECT_EQ(scene.effect->changeCount, 2);                  // the add and the delete
   // The new object's name came from the new count, three digits.
   CEffectScene other;
   TorvinProgram q;
@@ -287,8 +289,8 @@ TEST(TorvinEffectEditing, HandlesArePickedOnlyOnFlaggedObjectsAtTheCurrentFrame)
     scene.effect->objects[0].showPath = c.flagged;
     instance.motionState.frame = c.frame;
     TorvinProgram p;
-    const int32_t picked = p.Call(260, {Int(scene.plugin), Int(0), Int(100), Int(80), p.Ref("int"), p.Ref("int"),
-                                        p.Ref("int")});
+    const int32_t picked =
+        p.Call(260, {Int(scene.plugin), Int(0), Int(100), Int(80), p.Ref("int"), p.Ref("int"), p.Ref("int")});
     ASSERT_TRUE(scene.Run(p));
     EXPECT_EQ(p.BoolAt(picked), c.hit) << c.flagged << " " << c.frame;
     if (c.hit) {

@@ -21,11 +21,9 @@ TEST(ParticleBillboard, ColoursArePremultipliedForTexturesWithoutAlpha)
     uint32_t packed;
   } cases[] = {
       {{1, 1, 1, 1}, 0.5f, false, 0x7F7F7F7Fu},  // white: every channel the alpha
-      {{1, 1, 1, 1}, 0.5f, true, 0x7FFFFFFFu},
-      {{1, 0, 0, 1}, 1.0f, false, 0xFFFF0000u},
+      {{1, 1, 1, 1}, 0.5f, true, 0x7FFFFFFFu},     {{1, 0, 0, 1}, 1.0f, false, 0xFFFF0000u},
       {{1, 0.5f, 0, 1}, 0.5f, false, 0x7F7E3F00u},  // (255 * 127) >> 8, (127 * 127) >> 8
-      {{1, 0.5f, 0, 1}, 0.5f, true, 0x7FFF7F00u},
-      {{1, 1, 1, 1}, 3.0f, false, 0xFFFFFFFFu},  // clamped
+      {{1, 0.5f, 0, 1}, 0.5f, true, 0x7FFF7F00u},  {{1, 1, 1, 1}, 3.0f, false, 0xFFFFFFFFu},  // clamped
       {{1, 1, 1, 1}, -1.0f, true, 0x00FFFFFFu},
   };
   for (const auto& c : cases)
@@ -116,7 +114,8 @@ TEST_F(BillboardTest, TexturesLoadByExtensionOrderAndAnimateByAge)
   o.textureAnimFrames = 2;
   auto rig = Rig({o});
   ASSERT_TRUE(rig->Build());
-  EXPECT_EQ(Reports(), std::vector<std::string>{"パーティクルビルボードテクスチャ\n【 fx/missing 】\nの読み込みに失敗しました\n"});
+  EXPECT_EQ(Reports(),
+            std::vector<std::string>{"パーティクルビルボードテクスチャ\n【 fx/missing 】\nの読み込みに失敗しました\n"});
   CParticleBillboard& b = rig->Particle(0).Billboard();
   ASSERT_EQ(b.GetTextureCount(), 3u);
   const struct {
@@ -201,7 +200,9 @@ TEST_F(BillboardTest, BlendTypesPickTheBlendModes)
     ASSERT_TRUE(rig->At(0));
     rig->graph.log.clear();
     EXPECT_EQ(rig->view.Draw(engine3d::renderer::kPassTransparent, &rig->renderer, &rig->graph), c.drawn);
-    if (c.drawn) EXPECT_NE(std::find(rig->graph.log.begin(), rig->graph.log.end(), c.blend), rig->graph.log.end()) << c.blendType;
+    if (c.drawn) {
+      EXPECT_NE(std::find(rig->graph.log.begin(), rig->graph.log.end(), c.blend), rig->graph.log.end()) << c.blendType;
+    }
   }
 }
 

@@ -109,9 +109,15 @@ TEST(ParticleSpawn, SpawnAreasAndTheRingOffsetThePoint)
     const float reach = std::sqrt(area.x * area.x + area.y * area.y + area.z * area.z);
     EXPECT_NEAR(s.position.x, 1 + s.offset.x, 1e-6f);
     EXPECT_NEAR(s.position.z, 3 + s.offset.z, 1e-6f);
-    if (spawnType == 0) EXPECT_NEAR(reach, 0.0f, 1e-6f);
-    if (spawnType != 0) EXPECT_LE(reach, 0.5f + 1e-6f) << spawnType;
-    if (spawnType == 2) EXPECT_EQ(area.y, 0.0f);  // the disc is horizontal
+    if (spawnType == 0) {
+      EXPECT_NEAR(reach, 0.0f, 1e-6f);
+    }
+    if (spawnType != 0) {
+      EXPECT_LE(reach, 0.5f + 1e-6f) << spawnType;
+    }
+    if (spawnType == 2) {
+      EXPECT_EQ(area.y, 0.0f);  // the disc is horizontal
+    }
   }
 }
 
@@ -171,7 +177,9 @@ TEST(ParticleMotion, FadesShapeTheAlphaOverTheLife)
   for (const auto& c : cases) {
     ASSERT_TRUE(rig.At(c.frame));
     EXPECT_EQ(rig.Particle(0).IsAlive(), c.alive) << c.frame;
-    if (c.alive) EXPECT_NEAR(rig.Particle(0).GetLastFrame().alpha, c.alpha, 1e-5f) << c.frame;
+    if (c.alive) {
+      EXPECT_NEAR(rig.Particle(0).GetLastFrame().alpha, c.alpha, 1e-5f) << c.frame;
+    }
   }
 }
 
@@ -201,7 +209,8 @@ TEST(ParticleLink, LinkTypesFollowTheEmitterAsAsked)
     int32_t link;
     bool ok;
     math3d::S3D expected;
-  } cases[] = {{0, true, {1, 0, 0}}, {1, true, {6, 0, 0}}, {2, true, {0, 0, -1}}, {3, true, {5, 0, -1}}, {4, false, {}}};
+  } cases[] = {
+      {0, true, {1, 0, 0}}, {1, true, {6, 0, 0}}, {2, true, {0, 0, -1}}, {3, true, {5, 0, -1}}, {4, false, {}}};
   for (const auto& c : cases) {
     CEmitter o = MakeObject(1, {{0, 0, 0, 0}, {100, 10, 0, 0}}, 0);
     o.count = 1;
@@ -242,13 +251,11 @@ TEST(ParticlePosture, PosturesChooseTheQuadAxes)
     math3d::S3D x, y;
     bool facing;
   } cases[] = {
-      {0, {1, 0, 0}, true, {1, 0, 0}, {0, 1, 0}, false},
-      {1, {1, 0, 0}, true, {1, 0, 0}, {0, 1, 0}, true},
+      {0, {1, 0, 0}, true, {1, 0, 0}, {0, 1, 0}, false}, {1, {1, 0, 0}, true, {1, 0, 0}, {0, 1, 0}, true},
       {2, {0, 1, 0}, true, {1, 0, 0}, {0, 1, 0}, true},  // N = (0, 0, -1): x = N x D
       {2, {0, 0, 0}, true, {1, 0, 0}, {0, 1, 0}, true},  // no direction: as posture 1
       {3, {0, 1, 0}, true, {0, 0, 0}, {0, 1, 0}, true},  // n x D of one direction is zero
-      {4, {1, 0, 0}, true, {1, 0, 0}, {0, 1, 0}, true},
-      {6, {1, 0, 0}, false, {}, {}, false},
+      {4, {1, 0, 0}, true, {1, 0, 0}, {0, 1, 0}, true},  {6, {1, 0, 0}, false, {}, {}, false},
   };
   for (const auto& c : cases) {
     CEmitter o = MakeObject(1, {{0, 0, 0, 0}});

@@ -11,7 +11,8 @@ class CSoundLog final : public IEffectSoundPlayer {
 public:
   bool SetChannelSetOptions(int set, int retriggerMs, bool overlap) override
   {
-    calls.push_back("options " + std::to_string(set) + " " + std::to_string(retriggerMs) + " " + std::to_string(overlap));
+    calls.push_back("options " + std::to_string(set) + " " + std::to_string(retriggerMs) + " " +
+                    std::to_string(overlap));
     return true;
   }
   bool HasSetManager() override { return manager; }
@@ -153,8 +154,8 @@ TEST(ParticleDebugLines, PathsShowKeysSegmentsAxesAndTheEmitter)
   EXPECT_EQ(PathColours(one, 0.5f),
             (std::map<uint32_t, int>{{dc::kWhite, 12}, {dc::kAxisX, 3}, {dc::kAxisY, 3}, {dc::kAxisZ, 3}}));
 
-  CEmitter bezier = MakeObject(1, {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 2, 0, 0}, {3, 3, 0, 0},
-                                   {4, 4, 0, 0}, {5, 5, 0, 0}, {6, 6, 0, 0}});
+  CEmitter bezier =
+      MakeObject(1, {{0, 0, 0, 0}, {1, 1, 0, 0}, {2, 2, 0, 0}, {3, 3, 0, 0}, {4, 4, 0, 0}, {5, 5, 0, 0}, {6, 6, 0, 0}});
   bezier.showPath = true;
   bezier.moveType = engine3d::data::kMoveBezier;
   bezier.posTrack[3].mark = 0;  // highlighted
@@ -162,11 +163,11 @@ TEST(ParticleDebugLines, PathsShowKeysSegmentsAxesAndTheEmitter)
   // Keys 0 and 6 in the segment colour, key 3 highlighted, four white keys and six white
   // segments, the current emitter, and the arrows of key 5.
   EXPECT_EQ(PathColours(bezier, 5.2f), (std::map<uint32_t, int>{{dc::kWhite, 4 * 12 + 6},
-                                                                 {dc::kSegmentKey, 24},
-                                                                 {dc::kHighlight, 12 + 3},
-                                                                 {dc::kCurrentEmitter, 12},
-                                                                 {dc::kAxisX, 3},
-                                                                 {dc::kAxisZ, 3}}));
+                                                                {dc::kSegmentKey, 24},
+                                                                {dc::kHighlight, 12 + 3},
+                                                                {dc::kCurrentEmitter, 12},
+                                                                {dc::kAxisX, 3},
+                                                                {dc::kAxisZ, 3}}));
   // Spawn areas: a sphere as three circles, a plane as one.
   one.spawnDistance = 2;
   one.spawnType = kSpawnSphere;
@@ -184,9 +185,12 @@ TEST(ParticleDebugLines, ColoursAreTheFloatColoursPacked)
   const struct {
     uint32_t packed;
     math3d::SFloatColor colour;
-  } cases[] = {{dc::kHighlight, {0, 1, 1, 1}},     {dc::kSegmentKey, {0, 0.8f, 0.8f, 1}},
-               {dc::kCurrentEmitter, {1, 1, 0, 1}}, {dc::kAxisX, {1, 0.25f, 0.25f, 1}},
-               {dc::kAxisY, {0, 0.8f, 0, 1}},       {dc::kAxisZ, {0.4f, 0.4f, 1, 1}},
+  } cases[] = {{dc::kHighlight, {0, 1, 1, 1}},
+               {dc::kSegmentKey, {0, 0.8f, 0.8f, 1}},
+               {dc::kCurrentEmitter, {1, 1, 0, 1}},
+               {dc::kAxisX, {1, 0.25f, 0.25f, 1}},
+               {dc::kAxisY, {0, 0.8f, 0, 1}},
+               {dc::kAxisZ, {0.4f, 0.4f, 1, 1}},
                {dc::kPlaneArea, {0.3f, 0.75f, 0.85f, 1}}};
   for (const auto& c : cases) EXPECT_EQ(c.packed, math3d::ColorToARGB(c.colour));
 }

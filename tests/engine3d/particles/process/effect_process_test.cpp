@@ -48,9 +48,9 @@ TEST_F(EffectProcessTest, AProgramPlaysEditsAndSavesAnEffect)
 
   torvin_test::TorvinProgram p;
   const int32_t instance = p.Call(4, {Int(scene)});
-  p.Call(12, {Int(scene), Int(0), Int(8)});                   // a particle effect
+  p.Call(12, {Int(scene), Int(0), Int(8)});  // a particle effect
   const int32_t loaded = p.Call(6, {Int(scene), Int(0), Text("fx\\spark")});
-  p.Call(51, {Int(scene), Int(0), Int(2)});                   // play, looping
+  p.Call(51, {Int(scene), Int(0), Int(2)});  // play, looping
   p.Call(52, {Int(scene), Int(0), Float(3)});
   const int32_t edited = p.Call(249, {Int(11), Int(scene), Int(0), Int(0), Int(0), Int(40)});  // count
   const int32_t wrote = p.Call(135, {Int(scene), Int(0), Text(saved.string())});
