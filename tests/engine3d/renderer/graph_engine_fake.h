@@ -213,9 +213,15 @@ public:
   }
   bool CreateDynamic(int vertexCount, const int* elements, int elementCount, int) override
   {
-    std::string codes;
-    for (int i = 0; i < elementCount; ++i) codes += " " + std::to_string(elements[i]);
-    m_log.push_back("vertex buffer " + std::to_string(vertexCount) + " of" + codes);
+    // Appended piece by piece: GCC 12 misreads "text" + std::string&& as overlapping copies.
+    std::string line = "vertex buffer ";
+    line += std::to_string(vertexCount);
+    line += " of";
+    for (int i = 0; i < elementCount; ++i) {
+      line += ' ';
+      line += std::to_string(elements[i]);
+    }
+    m_log.push_back(line);
     static constexpr int kBytes[] = {16, 12, 12, 12, 4, 4, 8, 8, 8, 4, 16, 16};
     stride = 0;
     for (int i = 0; i < elementCount; ++i) stride += kBytes[elements[i]];
