@@ -213,3 +213,67 @@ TEST(ParticleDebugLines, OutlinesOnlyForLiveBillboards)
 
 }  // namespace
 }  // namespace particle_test
+
+namespace particle_test {
+namespace {
+
+// Object 0 follows the motion of the instance in entry 2 of its target table while the
+// effect plays; the owner answers for that instance (number 5 at frame 40, when not held).
+TEST(ParticleEffectView, TargetFramedObjectsFollowTheirTargetWhilePlaying)
+{
+  CEmitter o = MakeObject(1, {{0, 0, 0, 0}});
+  o.frameRef = kFrameRefTarget;
+  o.targetIndex = 2;
+  o.speed = {1, 0};  // along x: 0.03 a frame of the particle's own frame
+  CEffectRig rig({o});
+  rig.instance.slotValues[2] = 5;
+  bool held = false;
+  rig.view.targetFrame = [&held](int32_t number, float& frame) {
+    if (number != 5 || held) return false;
+    frame = 40;
+    return true;
+  };
+  ASSERT_TRUE(rig.Build());
+  const struct {
+    int mode;
+    bool held;
+    int32_t entry;
+    float x;
+  } cases[] = {{1, false, 5, 1.2f}, {0, false, 5, 0.3f}, {1, true, 5, 0}, {1, false, -1, 0}, {1, false, 7, 0}};
+  for (const auto& c : cases) {
+    rig.instance.motionState.mode = c.mode;
+    rig.instance.slotValues[2] = c.entry;
+    held = c.held;
+    ASSERT_TRUE(rig.At(10));
+    EXPECT_NEAR(rig.Particle(0).GetWorldPosition().x, c.x, 1e-4f) << c.mode << " " << c.held << " " << c.entry;
+  }
+}
+
+TEST(ParticleEffectView, KindsBuildWhatTheyDraw)
+{
+  const struct {
+    int32_t kind;
+    const char* polygon;
+    bool builds;
+  } cases[] = {{kKindPolygon, "", true}, {kKindPolygon, "rock", false},
+               {kKindCamera, "", true},  {kKindCameraShake, "", true},
+               {4, "", false},           {-1, "", false}};
+  for (const auto& c : cases) {
+    CEmitter o = MakeObject(2, {{0, 0, 0, 0}});
+    o.kind = c.kind;
+    o.polygonName = c.polygon;
+    CEffectRig rig({o});
+    EXPECT_EQ(rig.Build(), c.builds) << c.kind << " " << c.polygon;
+    if (!c.builds) {
+      continue;
+    }
+    ASSERT_TRUE(rig.At(0));
+    // A polygon particle without a model, a camera and a camera shake draw nothing.
+    EXPECT_TRUE(rig.view.GetPolygonList().empty());
+    EXPECT_TRUE(rig.view.GetDrawer().GetList().empty());
+    EXPECT_TRUE(rig.Particle(1).IsAlive());
+  }
+}
+
+}  // namespace
+}  // namespace particle_test
