@@ -8,6 +8,7 @@
 #include "engine3d/core/app_object.h"
 #include "engine3d/core/model_registry.h"
 #include "engine3d/library/model_engine_library.h"
+#include "engine3d/library/torvin_engine_library.h"
 #include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
@@ -51,9 +52,11 @@ void InstallModelRegistry()
 
 void InstallApplication()
 {
+  engine3d::library::RegisterTorvinEngineLibrary();
   components::EngineRow row;
   row.create = [](const components::ComponentContext& context) {
     S3DEngine& engine = Engine3D();
+    engine3d::library::Scene3DLib_Init(nullptr);
     engine.app.reset();
     engine.mainSystem = context.mainSystem;
     engine3d::core::CApp::SServices services;
@@ -64,12 +67,14 @@ void InstallApplication()
     };
     services.reportError = [](const std::string& text) { usernotice::ShowMessageBox(text); };
     engine.app = std::make_unique<engine3d::core::CApp>(engine3d::core::ProcessPlugins(), std::move(services));
+    engine3d::library::Scene3DLib_Init(engine.app.get());
     return true;
   };
   // Clears the worker and the scenes before the renderer goes.
   row.destroy = [] {
     S3DEngine& engine = Engine3D();
     const bool existed = engine.app != nullptr;
+    engine3d::library::Scene3DLib_Init(nullptr);
     engine.app.reset();
     engine.mainSystem = nullptr;
     return existed;

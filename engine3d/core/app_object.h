@@ -53,6 +53,7 @@ public:
   bool ReleaseDeviceObjects();
 
   thread::CWorkerThreadManager& Worker() { return m_worker; }
+  CScene3DPlugins& Plugins() { return m_plugins; }
   bool IsRegistered() const { return m_registry != nullptr; }
 
 private:

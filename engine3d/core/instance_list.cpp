@@ -30,6 +30,7 @@ CInstance* CInstanceList::NewInstance(geometry::C2DDetection* detection)
 {
   auto* instance = new CInstance(detection, m_worker);
   instance->asyncLoad = m_asyncLoad ? 1 : 0;
+  m_loader.Jobs().PrepareInstance(*instance);
   return instance;
 }
 

@@ -5,6 +5,7 @@
 
 #include "foundation/common/path_text.h"
 #include "foundation/common/ref_forms.h"
+#include "foundation/common/sjis.h"
 #include "foundation/thread/worker.h"
 
 namespace engine3d::core {
@@ -60,7 +61,7 @@ bool ParticleBody(IInstanceJobs& jobs, CInstance& instance) { return jobs.LoadPa
 
 std::string Replace(const char* format, const std::string& value)
 {
-  std::string text = format;
+  std::string text = common::SJIS(format);
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, value);
   return text;
@@ -92,6 +93,7 @@ bool CInstanceLoader::Start(CInstance& instance, uint8_t& flag, JobBody body)
 bool CInstanceLoader::LoadByName(CInstance& instance, const std::string& name)
 {
   if (name == instance.name) return true;
+  if (IsLoading(instance) && instance.worker) instance.worker->WaitUntilIdle();
   instance.name = name;
   switch (instance.type) {
   case CInstance::kPolygon:
@@ -111,6 +113,9 @@ bool CInstanceLoader::LoadPolygon(CInstance& instance)
   instance.ReleasePolygon();
   instance.boneMatrices.clear();
   if (instance.name.empty()) return true;
+  // Done here rather than in the job, so that no job touches the motion the entry thread
+  // poses with.
+  ReleaseMotion(instance);
   return Start(instance, instance.polyDataPending, PolygonBody);
 }
 

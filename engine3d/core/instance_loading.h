@@ -29,6 +29,8 @@ public:
   // Default light parameters (a counted object with one reference for the caller), or null.
   virtual IInterface* NewLightParams() = 0;
   virtual void ReportError(const std::string& message) = 0;
+  // Fills a new instance's seams (motion posing, error reporting); nothing by default.
+  virtual void PrepareInstance(geometry::CInstance&) {}
 
 protected:
   ~IInstanceJobs() = default;
@@ -41,9 +43,12 @@ public:
   explicit CInstanceLoader(IInstanceJobs& jobs) : m_jobs(jobs) {}
 
   // True, nothing loaded, for the current name (even when its earlier load failed);
-  // otherwise stores the name and loads by type: 1, 2, 10, 11 the model, 3 the billboard
+  // otherwise waits for the instance's pending jobs (they read the name), stores the name
+  // and loads by type: 1, 2, 10, 11 the model, 3 the billboard
   // frames, 4 the light parameters, 8 the particle effect, any other type nothing (true).
   bool LoadByName(geometry::CInstance& instance, const std::string& name);
+  // A model to load drops the current motion and its name first (a new model invalidates
+  // it), waiting for its pending job.
   bool LoadPolygon(geometry::CInstance& instance);
   // False with a report when the instance has no name yet.
   bool LoadMotion(geometry::CInstance& instance, const std::string& motionName);
@@ -64,6 +69,8 @@ public:
   static bool IsLoading(const geometry::CInstance& instance);
   // The flag as the worker's jobs see it.
   static bool IsPending(const uint8_t& flag);
+
+  IInstanceJobs& Jobs() { return m_jobs; }
 
 private:
   bool Start(geometry::CInstance& instance, uint8_t& flag, bool (*body)(IInstanceJobs&, geometry::CInstance&));

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine3d/core/instance_list.h"
+#include "engine3d/geometry/detection_2d.h"
 #include "engine3d/renderer/scene_parts.h"
 
 namespace engine3d::core {
@@ -12,10 +13,12 @@ namespace engine3d::core {
 class CSceneInstances final : public renderer::IInstanceList {
 public:
   // `worker` (may be null) and `jobs` outlive the list; `detection` is the scene's 2D
-  // detection new instances report to (may be null).
+  // detection new instances report to; without one the list keeps a detection of its own.
   CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
                   geometry::C2DDetection* detection = nullptr)
-      : m_list(worker, jobs, asyncLoad), m_detection(detection)
+      : m_ownDetection(detection ? nullptr : std::make_unique<geometry::C2DDetection>()),
+        m_list(worker, jobs, asyncLoad),
+        m_detection(detection ? detection : m_ownDetection.get())
   {
   }
 
@@ -37,8 +40,13 @@ public:
   std::unique_ptr<renderer::IPendingState> Read(fileimage::CFileImageAnalyser& in) override;
 
   CInstanceList& List() { return m_list; }
+  // A new instance that reports to the scene's detection; its number.
+  int CreateInstance() { return m_list.CreateInstance(m_detection); }
+  // The scene's 2D detection: the walkable ground of its instances with collision meshes.
+  geometry::C2DDetection* Detection() const { return m_detection; }
 
 private:
+  std::unique_ptr<geometry::C2DDetection> m_ownDetection;  // outlives the list's instances
   CInstanceList m_list;
   geometry::C2DDetection* m_detection;
 };

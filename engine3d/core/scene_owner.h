@@ -11,6 +11,7 @@
 #include "engine3d/core/scene_instances.h"
 #include "engine3d/data/light_param_list.h"
 #include "engine3d/renderer/scene_parts.h"
+#include "foundation/thread/worker.h"
 
 namespace engine3d::core {
 

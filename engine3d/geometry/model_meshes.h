@@ -24,6 +24,9 @@ struct SRestBone {
 };
 
 struct SModelMeshes {
+  // The loader may keep more beside the geometry.
+  virtual ~SModelMeshes() = default;
+
   std::vector<math3d::S3D> vertices;
   std::vector<SRestBone> bones;
   // Meshes in model order; a null entry is a broken model and fails every build from it.

@@ -213,9 +213,15 @@ public:
   }
   bool CreateDynamic(int vertexCount, const int* elements, int elementCount, int) override
   {
-    std::string codes;
-    for (int i = 0; i < elementCount; ++i) codes += " " + std::to_string(elements[i]);
-    m_log.push_back("vertex buffer " + std::to_string(vertexCount) + " of" + codes);
+    // Appended piece by piece: GCC 12 misreads "text" + std::string&& as overlapping copies.
+    std::string line = "vertex buffer ";
+    line += std::to_string(vertexCount);
+    line += " of";
+    for (int i = 0; i < elementCount; ++i) {
+      line += ' ';
+      line += std::to_string(elements[i]);
+    }
+    m_log.push_back(line);
     static constexpr int kBytes[] = {16, 12, 12, 12, 4, 4, 8, 8, 8, 4, 16, 16};
     stride = 0;
     for (int i = 0; i < elementCount; ++i) stride += kBytes[elements[i]];
@@ -261,6 +267,11 @@ public:
   bool DrawLines() override
   {
     m_log.push_back("draw lines " + std::to_string(vertices / 2));
+    return true;
+  }
+  bool DrawTriangles(int first, int count) override
+  {
+    m_log.push_back("draw triangles " + std::to_string(first) + " " + std::to_string(count));
     return true;
   }
   bool DrawIndexedTriangles(int, int lowest, int range, int first, int count) override
@@ -348,6 +359,11 @@ public:
   void SetBlendMode(int index) override { log.push_back("blend " + std::to_string(index)); }
   void SetDepthEnable(bool on) override { log.push_back(on ? "depth on" : "depth off"); }
   void SetDepthWrite(bool on) override { log.push_back(on ? "depth write on" : "depth write off"); }
+  bool SetRasterizerState(int index) override
+  {
+    log.push_back("rasterizer " + std::to_string(index));
+    return true;
+  }
   bool SetBicubicShader(int, int, int, int) override { return true; }
   void ResetCurrentShader() override { log.push_back("reset shader"); }
   bool Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader) override
