@@ -57,6 +57,9 @@ protected:
                                     "モーション *歩き **モーション名 = \"walk\" **フレーム = [2.0, 20.0]"
                                     " *走り **モーション名 = \"run\" **フレーム = [0.0, 9.0] **ループフレーム = [3.0, 6.0]")));
     WriteDevelopment("plain/plain.pol", tw::WritePol(TwoBonePol()));
+    tw::PolModel dressed = TwoBonePol();
+    dressed.materials = {{"skin", false, {}, {}}, {"cloth", false, {}, {}}};
+    WriteDevelopment("dressed/dressed.pol", tw::WritePol(dressed));
     WriteDevelopment("light.litp", tw::LitpFile(0, std::vector<float>(41, 0.5f)));
     WriteDevelopment("fx/spark/spark.3de", engine3d_data_test::TextBytes(common::ToSjis(
                                                 "ループ開始フレーム = 10\nループ終了フレーム = 40\nオブジェクト A = { }\n")));
@@ -207,6 +210,39 @@ TEST_F(InstanceJobsTest, OnTheWorkerAModelAndTheMotionAskedRightAfterBothArrive)
   list.Clear();
   worker.Clear();
   EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(InstanceJobsTest, ModelQueriesAnswerFromTheLoadedRenderModel)
+{
+  CInstance& dressed = NewInstance(CInstance::kPolygonSeparate);
+  ASSERT_TRUE(m_list->Loader().LoadByName(dressed, "dressed"));
+  CInstance& empty = NewInstance(CInstance::kPolygon);
+  struct Case {
+    CInstance* instance;
+    int index;
+    bool found;
+    const char* name;
+  };
+  const Case cases[] = {
+      {&dressed, 0, true, "skin"}, {&dressed, 1, true, "cloth"}, {&dressed, 2, false, ""},
+      {&dressed, -1, false, ""},   {&empty, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    EXPECT_EQ(engine3d::core::GetModelEntryName(*c.instance, c.index, name), c.found) << c.index;
+    EXPECT_EQ(name, c.name) << c.index;
+  }
+  EXPECT_NE(engine3d::core::GetModelInfo(dressed).find(common::ToSjis("頂点数 = 3\n")), std::string::npos);
+  EXPECT_EQ(engine3d::core::GetMaterialInfo(dressed).rfind("skin\n", 0), 0u);
+  EXPECT_NE(engine3d::core::GetMaterialInfo(dressed).find("cloth\n"), std::string::npos);
+  EXPECT_EQ(engine3d::core::GetModelInfo(empty), "");
+  EXPECT_EQ(engine3d::core::GetMaterialInfo(empty), "");
+  // While a model job is pending the model is not there yet.
+  dressed.polyDataPending = 1;
+  std::string name;
+  EXPECT_FALSE(engine3d::core::GetModelEntryName(dressed, 0, name));
+  EXPECT_EQ(engine3d::core::GetModelInfo(dressed), "");
+  dressed.polyDataPending = 0;
 }
 
 }  // namespace
