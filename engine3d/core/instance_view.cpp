@@ -3,6 +3,8 @@
 #include "engine3d/core/loaded_model.h"
 #include "engine3d/data/error_reporter.h"
 #include "engine3d/data/game_texture.h"
+#include "engine3d/skeleton/motion.h"
+#include "engine3d/skeleton/motion_colors.h"
 #include "foundation/common/sjis.h"
 #include "foundation/thread/worker.h"
 
@@ -295,6 +297,33 @@ bool CInstanceView::UpdateModel(drawables::CModelDrawable& drawable, CInstance& 
   return true;
 }
 
+void CInstanceView::ApplyMotionColours(drawables::CModelDrawable& drawable, const CInstance& instance)
+{
+  // The current motion's colour tracks at its frame, once it is loaded.
+  if (!instance.motion || std::atomic_ref<const uint8_t>(instance.motionPending).load(std::memory_order_acquire))
+    return;
+  const skeleton::CMotionData* data = static_cast<const skeleton::CMotion*>(instance.motion)->GetData();
+  if (!data) return;
+  const float frame = instance.motionState.frame;
+  skeleton::MotionColors base;
+  base.mul = instance.mulColor;
+  base.add = instance.addColor;
+  base.alpha = instance.alpha;
+  base = skeleton::ApplyObjectTracks(data, frame, base);
+  drawables::CMeshList& meshes = drawable.Meshes();
+  for (size_t i = 0; i < meshes.GetSize(); ++i) {
+    drawables::CMesh& mesh = meshes.Get(i);
+    const std::string& name = mesh.GetSource() ? mesh.GetSource()->name : std::string();
+    const math3d::SFloatColor mul = skeleton::MeshMulColor(data, name, frame, base.mul);
+    const math3d::SFloatColor add = skeleton::MeshAddColor(data, name, frame, base.add);
+    const float mulValues[4] = {mul.r, mul.g, mul.b, mul.a};
+    const float addValues[4] = {add.r, add.g, add.b, add.a};
+    for (int c = 0; c < 4; ++c) mesh.mulColor[c] = mulValues[c], mesh.addColor[c] = addValues[c];
+    mesh.alpha = skeleton::MeshMulAlpha(data, name, frame, base.alpha);
+    mesh.textureFrame = skeleton::MeshTextureFrame(data, name, frame);
+  }
+}
+
 bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& frame)
 {
   if (!m_shown) return true;
@@ -313,6 +342,7 @@ bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& fra
     drawables::CMotionObject* object = MotionObject();
     if (!object || !object->IsReady()) return true;
     UpdateModel(*object, instance);
+    ApplyMotionColours(*object, instance);
     std::vector<math3d::SMatrix> bindPose;
     const std::vector<math3d::SMatrix>* bones = &instance.boneMatrices;
     if (bones->empty() && instance.GetBindPoseMatrices(bindPose)) bones = &bindPose;

@@ -87,6 +87,8 @@ private:
   void DeleteBillboard();
   void PurgeTextures();
   bool UpdateModel(drawables::CModelDrawable& drawable, geometry::CInstance& instance);
+  // The current motion's colour tracks over the instance's colours, into every mesh.
+  static void ApplyMotionColours(drawables::CModelDrawable& drawable, const geometry::CInstance& instance);
 
   SViewServices& m_services;
   int32_t m_type = 0;
