@@ -10,6 +10,7 @@
 #include "engine3d/core/instance_jobs.h"
 #include "engine3d/core/instance_list.h"
 #include "engine3d/core/loaded_model.h"
+#include "engine3d/core/scene_owner.h"
 #include "engine3d/data/game_texture.h"
 #include "engine3d/data/light_param_list.h"
 #include "engine3d/particles/particle_effect.h"
@@ -60,6 +61,14 @@ protected:
     tw::PolModel dressed = TwoBonePol();
     dressed.materials = {{"skin", false, {}, {}}, {"cloth", false, {}, {}}};
     WriteDevelopment("dressed/dressed.pol", tw::WritePol(dressed));
+    // A flat triangle, both windings: one of them faces up.
+    tw::PolModel floor = TwoBonePol();
+    floor.objects[0]->name = "collision";
+    floor.objects[0]->vertices = {{0, 0, 0, {{10, 1.0f}}}, {40, 0, 0, {{10, 1.0f}}}, {0, 0, 40, {{10, 1.0f}}}};
+    tw::PolFace back = floor.objects[0]->faces[0];
+    back.vertices[1] = 2, back.vertices[2] = 1;
+    floor.objects[0]->faces.push_back(back);
+    WriteDevelopment("floor/floor.pol", tw::WritePol(floor));
     WriteDevelopment("light.litp", tw::LitpFile(0, std::vector<float>(41, 0.5f)));
     WriteDevelopment("fx/spark/spark.3de", engine3d_data_test::TextBytes(common::ToSjis(
                                                 "ループ開始フレーム = 10\nループ終了フレーム = 40\nオブジェクト A = { }\n")));
@@ -243,6 +252,27 @@ TEST_F(InstanceJobsTest, ModelQueriesAnswerFromTheLoadedRenderModel)
   EXPECT_FALSE(engine3d::core::GetModelEntryName(dressed, 0, name));
   EXPECT_EQ(engine3d::core::GetModelInfo(dressed), "");
   dressed.polyDataPending = 0;
+}
+
+TEST_F(InstanceJobsTest, ACollisionMeshEntersTheScenesOwnDetectionOnTheWorker)
+{
+  thread::CWorkerThreadManager worker;
+  ASSERT_TRUE(worker.Start());
+  engine3d::core::CSceneOwner owner(worker, *m_jobs, {});
+  auto made = owner.MakeInstanceList();
+  auto& scene = dynamic_cast<engine3d::core::CSceneInstances&>(*made);
+  ASSERT_NE(scene.Detection(), nullptr);
+  CInstance& floor = *scene.List().Get(scene.List().CreateInstance(scene.Detection()));
+  floor.type = CInstance::kPolygon;
+  ASSERT_TRUE(scene.List().Loader().LoadByName(floor, "floor"));
+  worker.WaitUntilIdle();
+  std::vector<engine3d::geometry::CLine> lines;
+  ASSERT_TRUE(scene.Detection()->GetDebugLines(lines));
+  EXPECT_FALSE(lines.empty()) << "the floor's triangle is in the map";
+  // Released with the scene: its map rebuild runs before the detection goes.
+  made.reset();
+  worker.Clear();
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace
