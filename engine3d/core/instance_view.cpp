@@ -59,17 +59,17 @@ models::CPolyData* InstanceModel(const CInstance& instance)
 
 }  // namespace
 
-bool CInstanceView::RunJob(std::atomic<bool>& pending, bool (CInstanceView::*body)())
+CInstanceView::EJob CInstanceView::RunJob(std::atomic<bool>& pending, bool (CInstanceView::*body)())
 {
   m_jobFailed = false;
   pending.store(true, std::memory_order_release);
   if (m_services.asyncLoad && m_services.worker && m_services.worker->IsRunning()) {
     m_services.worker->Post(new CViewJob(*this, pending, body));
-    return true;
+    return EJob::kPosted;
   }
   const bool made = (this->*body)();
   pending.store(false, std::memory_order_release);
-  return made;
+  return made ? EJob::kMade : EJob::kFailed;
 }
 
 bool CInstanceView::PolyJob()
@@ -192,11 +192,13 @@ bool CInstanceView::BuildPolyObject(const CInstance& instance, IGraphEngine& gra
   m_failedSource.Reset();
   model->AddRef();
   m_source = common::CRef<models::CPolyData>::Adopt(model);
-  if (!RunJob(m_polyPending, &CInstanceView::PolyJob)) {
+  const EJob job = RunJob(m_polyPending, &CInstanceView::PolyJob);
+  if (job == EJob::kFailed) {
     m_failedSource = std::move(m_source);
     return false;
   }
-  return Pending(m_polyPending) || BuildPolyObject(instance, graph);
+  // Posted: the device step is the first build after the job ended.
+  return job == EJob::kPosted || BuildPolyObject(instance, graph);
 }
 
 bool CInstanceView::BuildMotionObject(const CInstance& instance, bool skinning, IGraphEngine& graph)
@@ -233,11 +235,13 @@ bool CInstanceView::BuildMotionObject(const CInstance& instance, bool skinning, 
   m_skinning = skinning;
   model->AddRef();
   m_source = common::CRef<models::CPolyData>::Adopt(model);
-  if (!RunJob(m_motionPending, &CInstanceView::MotionJob)) {
+  const EJob job = RunJob(m_motionPending, &CInstanceView::MotionJob);
+  if (job == EJob::kFailed) {
     m_failedSource = std::move(m_source);
     return false;
   }
-  return Pending(m_motionPending) || BuildMotionObject(instance, skinning, graph);
+  // Posted: the device step is the first build after the job ended.
+  return job == EJob::kPosted || BuildMotionObject(instance, skinning, graph);
 }
 
 bool CInstanceView::BuildBillboard(const CInstance& instance, IGraphEngine& graph)
@@ -266,13 +270,15 @@ bool CInstanceView::BuildBillboard(const CInstance& instance, IGraphEngine& grap
   if (instance.name.empty()) return true;
   m_billboardName = instance.name;
   m_billboardFrames = instance.billboardFrameCount;
-  if (!RunJob(m_billboardPending, &CInstanceView::BillboardJob)) {
+  const EJob job = RunJob(m_billboardPending, &CInstanceView::BillboardJob);
+  if (job == EJob::kFailed) {
     m_failedBillboard = m_billboardName;
     m_failedBillboardFrames = m_billboardFrames;
     m_billboardName.clear();
     return false;
   }
-  return Pending(m_billboardPending) || BuildBillboard(instance, graph);
+  // Posted: the device step is the first build after the job ended.
+  return job == EJob::kPosted || BuildBillboard(instance, graph);
 }
 
 bool CInstanceView::UpdateModel(drawables::CModelDrawable& drawable, CInstance& instance)
@@ -327,6 +333,11 @@ void CInstanceView::ApplyMotionColours(drawables::CModelDrawable& drawable, cons
 bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& frame)
 {
   if (!m_shown) return true;
+  // A model job writes the model, its base matrix and shadow radii: the drawable keeps
+  // last frame's copy until it ends.
+  if ((IsPolygonType(instance.type) || IsMotionType(instance.type)) &&
+      std::atomic_ref<const uint8_t>(instance.polyDataPending).load(std::memory_order_acquire))
+    return true;
   const float elapsed = float(frame.elapsedMs);
   if (IsPolygonType(instance.type)) {
     drawables::CPolyObject* object = PolyObject();
