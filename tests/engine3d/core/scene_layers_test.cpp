@@ -113,29 +113,54 @@ protected:
     return bytes;
   }
 
+  // The application object over the test's registry, GL engine, clock and folders.
+  std::unique_ptr<engine3d::core::CApp> MakeApp()
+  {
+    m_clock.now = 1000;
+    engine3d::core::CApp::SServices services;
+    services.registry = [this] { return &m_registry; };
+    services.graphEngine = [this]() -> IGraphEngine* {
+      m_engine->AddRef();
+      return m_engine;
+    };
+    services.makeResources = [this] { return MakeResources(); };
+    services.clock = [this]() -> korv43vm::ITimer* { return &m_clock; };
+    services.reportError = [this](const std::string& text) { m_errors.push_back(text); };
+    return std::make_unique<engine3d::core::CApp>(m_plugins, std::move(services));
+  }
+  // The 3D layer of the part drawing its scene (lighting off) over the viewport, the
+  // camera 2 units in front of the origin, with one instance of the model loading.
+  engine3d::core::CLayerPlugin* ShowScene(int32_t part, const char* model, const std::array<int32_t, 4>& viewport)
+  {
+    engine3d::core::CLayerPlugin* plugin = ShowPart(part);
+    if (!plugin) return nullptr;
+    CCassorEngine& engine = plugin->renderer->Engine();
+    SSceneSettings& s = engine.Model().Settings();
+    s.camera.position = {0.0f, 0.0f, -2.0f};
+    s.viewport = viewport;
+    s.effectSwitches[1] = 0;
+    engine.Model().SetProjection(1.0f, viewport[2], viewport[3], 100.0f, 60.0f);
+    engine.SetDrawMode(2);
+    auto& instances = dynamic_cast<engine3d::core::CSceneInstances&>(engine.Model().Instances()).List();
+    CInstance& instance = *instances.Get(instances.CreateInstance(nullptr));
+    instance.type = CInstance::kPolygon;
+    EXPECT_TRUE(instances.Loader().LoadByName(instance, model));
+    return plugin;
+  }
+
   std::filesystem::path m_root;
   graph::CGraph m_graph;
   SDebugOn m_debug;
+  engine3d::core::CModelRegistry m_registry;
+  fakes::CFakeClock m_clock;
+  std::vector<std::string> m_errors;
 };
 
 TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
 {
   m_engine->PurgeUnused();
   const int64_t deviceBytes = DeviceBytes();
-  engine3d::core::CModelRegistry registry;
-  fakes::CFakeClock clock;
-  clock.now = 1000;
-  std::vector<std::string> errors;
-  engine3d::core::CApp::SServices services;
-  services.registry = [&] { return &registry; };
-  services.graphEngine = [&]() -> IGraphEngine* {
-    m_engine->AddRef();
-    return m_engine;
-  };
-  services.makeResources = [&] { return MakeResources(); };
-  services.clock = [&]() -> korv43vm::ITimer* { return &clock; };
-  services.reportError = [&](const std::string& text) { errors.push_back(text); };
-  auto app = std::make_unique<engine3d::core::CApp>(m_plugins, std::move(services));
+  auto app = MakeApp();
   SLayersGuard layers{*this};
 
   // Each layer over one half of the screen, its camera 2 units in front of the quad.
@@ -148,19 +173,8 @@ TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
   };
   std::array<SLayer, 2> shown{{{4, "left", {0, 0, half, kViewHeight}}, {5, "right", {half, 0, half, kViewHeight}}}};
   for (SLayer& layer : shown) {
-    layer.plugin = ShowPart(layer.part);
+    layer.plugin = ShowScene(layer.part, layer.model, layer.viewport);
     ASSERT_NE(layer.plugin, nullptr);
-    CCassorEngine& engine = layer.plugin->renderer->Engine();
-    SSceneSettings& s = engine.Model().Settings();
-    s.camera.position = {0.0f, 0.0f, -2.0f};
-    s.viewport = layer.viewport;
-    s.effectSwitches[1] = 0;
-    engine.Model().SetProjection(1.0f, layer.viewport[2], layer.viewport[3], 100.0f, 60.0f);
-    engine.SetDrawMode(2);
-    auto& instances = dynamic_cast<engine3d::core::CSceneInstances&>(engine.Model().Instances()).List();
-    engine3d::geometry::CInstance& instance = *instances.Get(instances.CreateInstance(nullptr));
-    instance.type = engine3d::geometry::CInstance::kPolygon;
-    ASSERT_TRUE(instances.Loader().LoadByName(instance, layer.model));
   }
   ASSERT_NE(shown[0].plugin, shown[1].plugin);
   EXPECT_NE(app->Resources(), nullptr);
@@ -181,7 +195,7 @@ TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
   app->Update();
   RunFrame();
   const graphics_test::Picture screen = Capture(kViewWidth, kViewHeight);
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(m_errors.empty()) << m_errors.front();
   EXPECT_TRUE(MessageTexts().empty());
 
   // The quad fills the middle of each half (about a third of its height); each half's
@@ -264,6 +278,35 @@ TEST_F(SceneLayersTest, ABillboardNeedsItsFourCorners)
   }
   scene.Clear();
   textures.Clear();
+}
+
+// Before a device reset every scene's view lets its device objects go; drawing goes on
+// without them.
+TEST_F(SceneLayersTest, ADeviceReleaseDropsEverySceneViewsDeviceObjects)
+{
+  m_engine->PurgeUnused();
+  const int64_t deviceBytes = DeviceBytes();
+  auto app = MakeApp();
+  SLayersGuard layers{*this};
+  engine3d::core::CLayerPlugin* plugin = ShowScene(4, "left", {0, 0, kViewWidth, kViewHeight});
+  ASSERT_NE(plugin, nullptr);
+  for (int frame = 0; frame < 40 && (frame < 2 || plugin->renderer->Engine().IsLoading()); ++frame) {
+    m_scene->ClearQueue();
+    ASSERT_TRUE(app->Update());
+    RunFrame();
+    app->Worker().WaitUntilIdle();
+  }
+  m_engine->PurgeUnused();
+  EXPECT_GT(DeviceBytes(), deviceBytes);
+  EXPECT_TRUE(app->ReleaseDeviceObjects());
+  m_engine->PurgeUnused();
+  EXPECT_EQ(DeviceBytes(), deviceBytes);
+  m_scene->ClearQueue();
+  EXPECT_TRUE(app->Update());
+  RunFrame();
+  EXPECT_TRUE(m_errors.empty());
+  DropLayers();
+  app.reset();
 }
 
 }  // namespace
