@@ -24,10 +24,11 @@ CApp::CApp(CScene3DPlugins& plugins, SServices services)
   m_plugins.SetCreateGate([this] { return PrepareCreation(); });
   if (m_services.clock) {
     m_plugins.SetRendererMaker([this] { return MakeRenderer(); });
-    m_owner.SetViewMaker([this](renderer::CCassorModel& model, bool threadLoading) -> std::unique_ptr<renderer::ISceneView> {
-      return CSceneView::Make(m_graph, m_owner, model, &m_worker,
-                              m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
-    });
+    m_owner.SetViewMaker(
+        [this](renderer::CCassorModel& model, bool threadLoading) -> std::unique_ptr<renderer::ISceneView> {
+          return CSceneView::Make(m_graph, m_owner, model, &m_worker,
+                                  m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
+        });
   }
 }
 

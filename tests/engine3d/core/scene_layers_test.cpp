@@ -41,7 +41,9 @@ tw::PolModel QuadModel(const std::string& texture)
   pol.materials = {{"face", false, {{texture, 1}}, {}}};
   tw::PolObject o;
   o.name = "quad";
-  o.vertices = {{-0.5f * u, -0.5f * u, 0, {}}, {0.5f * u, -0.5f * u, 0, {}}, {-0.5f * u, 0.5f * u, 0, {}},
+  o.vertices = {{-0.5f * u, -0.5f * u, 0, {}},
+                {0.5f * u, -0.5f * u, 0, {}},
+                {-0.5f * u, 0.5f * u, 0, {}},
                 {0.5f * u, 0.5f * u, 0, {}}};
   o.uvA = {0, 0, 1, 0, 0, 1, 1, 1};
   for (const auto& corners : {std::array<int32_t, 3>{0, 1, 2}, std::array<int32_t, 3>{1, 3, 2}}) {
