@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine3d/core/app_object.h"
 #include "engine3d/core/model_registry.h"
+#include "engine3d/data/error_reporter.h"
+#include "platform/window/message_box.h"
 #include "tests/engine3d/renderer/graph_engine_fake.h"
 #include "tests/engine3d/renderer/scene_fakes.h"
 
@@ -172,6 +175,69 @@ TEST(App3D, AFrameStepStopsAtTheFirstSceneThatFailsAndPurgesNothing)
   EXPECT_EQ(owners[2]->instances->updates.size(), 1u);
   EXPECT_EQ(rig.purges, 1);
   rig.app.reset();  // the scenes go before their owners
+}
+
+}  // namespace
+
+namespace {
+
+TEST(App3D, APluginWaitsForTheResourceManagerWhichIsMadeOnce)
+{
+  engine3d::renderer::fakes::CRecordingGraphEngine graph;
+  CModelRegistry registry;
+  CScene3DPlugins plugins;
+  int asked = 0;
+  bool available = false;
+  CApp::SServices services;
+  services.registry = [&]() -> IGavrelModelEngine* { return &registry; };
+  services.graphEngine = [&]() -> IGraphEngine* {
+    graph.AddRef();
+    return &graph;
+  };
+  services.makeResources = [&]() -> std::unique_ptr<engine3d::data::CResourceManager> {
+    ++asked;
+    if (!available) return nullptr;
+    auto resources = std::make_unique<engine3d::data::CResourceManager>(nullptr, nullptr, nullptr, nullptr);
+    return resources->Open("/nonexistent-brenvik-game", "") ? std::move(resources) : nullptr;
+  };
+  auto app = std::make_unique<CApp>(plugins, std::move(services));
+  EXPECT_EQ(app->CreatePlugin(), -1);
+  EXPECT_EQ(plugins.GetListSize(), 0u) << "no half-made plug-in";
+  EXPECT_EQ(app->Resources(), nullptr);
+  available = true;
+  ASSERT_EQ(app->CreatePlugin(), 0);
+  ASSERT_EQ(app->CreatePlugin(), 1);
+  EXPECT_EQ(asked, 2) << "asked until it gave one, then kept";
+  ASSERT_NE(app->Resources(), nullptr);
+  EXPECT_NE(app->Resources()->GetTextureManager(), nullptr);
+  app.reset();
+  EXPECT_EQ(plugins.GetListSize(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(App3D, ErrorsOfTheWorkerAreShownTogetherAtTheEndOfTheFrameStep)
+{
+  platform::window::RecordingMessageBoxSink sink;
+  platform::window::ScopedMessageBoxSink scoped{&sink};
+  engine3d::data::Flush3DErrors();
+  CAppRig rig;
+  ASSERT_EQ(rig.app->CreatePlugin(), 0);
+  std::thread([] {
+    engine3d::data::Report3DError("first");
+    engine3d::data::Report3DError("second");
+  }).join();
+  EXPECT_TRUE(sink.shown.empty()) << "queued while no frame step ends";
+  EXPECT_TRUE(rig.app->Update());
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text, "first\nsecond\n");
+  // On the thread that made the plug-in, outside a frame step: shown at once.
+  engine3d::data::Report3DError("now");
+  ASSERT_EQ(sink.shown.size(), 2u);
+  EXPECT_EQ(sink.shown[1].text, "now");
+  engine3d::data::Set3DMainThread({});
 }
 
 }  // namespace
