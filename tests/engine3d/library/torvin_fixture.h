@@ -181,6 +181,21 @@ public:
     m_code += "  PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(global) + "\n  " + Float(v) + "\n  F_ASSIGN\n  POP\n";
   }
   int32_t LastGlobal() const { return static_cast<int32_t>(m_globals.size()) - 1; }
+  // The program copies a variable made by Ref ("int", "float" or "string") into a new
+  // global, so that a later call's write does not hide it; the copy's index.
+  int32_t CopyGlobal(int32_t global, const std::string& type)
+  {
+    const int32_t copy = static_cast<int32_t>(m_globals.size());
+    const std::string name = "a" + std::to_string(copy);
+    m_globals.push_back(name + ": " + type);
+    const std::string from = "  PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(global) + "\n";
+    if (type == "string")
+      m_code += "  PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n  REF\n" + from + "  S_REF\n  S_ASSIGN\n  S_POP\n";
+    else
+      m_code += "  PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n" + from + "  REF\n" +
+                (type == "float" ? "  F_ASSIGN\n" : "  ASSIGN\n") + "  POP\n";
+    return copy;
+  }
 
   // Adds a call; the answer's global index, or -1 for a function without one.
   int32_t Call(int32_t number, const std::vector<std::string>& pushes = {})
