@@ -3,6 +3,8 @@
 #include "engine3d/core/loaded_model.h"
 #include "engine3d/data/error_reporter.h"
 #include "engine3d/data/game_texture.h"
+#include "engine3d/skeleton/motion.h"
+#include "engine3d/skeleton/motion_colors.h"
 #include "foundation/common/sjis.h"
 #include "foundation/thread/worker.h"
 
@@ -57,17 +59,17 @@ models::CPolyData* InstanceModel(const CInstance& instance)
 
 }  // namespace
 
-bool CInstanceView::RunJob(std::atomic<bool>& pending, bool (CInstanceView::*body)())
+CInstanceView::EJob CInstanceView::RunJob(std::atomic<bool>& pending, bool (CInstanceView::*body)())
 {
   m_jobFailed = false;
   pending.store(true, std::memory_order_release);
   if (m_services.asyncLoad && m_services.worker && m_services.worker->IsRunning()) {
     m_services.worker->Post(new CViewJob(*this, pending, body));
-    return true;
+    return EJob::kPosted;
   }
   const bool made = (this->*body)();
   pending.store(false, std::memory_order_release);
-  return made;
+  return made ? EJob::kMade : EJob::kFailed;
 }
 
 bool CInstanceView::PolyJob()
@@ -190,11 +192,13 @@ bool CInstanceView::BuildPolyObject(const CInstance& instance, IGraphEngine& gra
   m_failedSource.Reset();
   model->AddRef();
   m_source = common::CRef<models::CPolyData>::Adopt(model);
-  if (!RunJob(m_polyPending, &CInstanceView::PolyJob)) {
+  const EJob job = RunJob(m_polyPending, &CInstanceView::PolyJob);
+  if (job == EJob::kFailed) {
     m_failedSource = std::move(m_source);
     return false;
   }
-  return Pending(m_polyPending) || BuildPolyObject(instance, graph);
+  // Posted: the device step is the first build after the job ended.
+  return job == EJob::kPosted || BuildPolyObject(instance, graph);
 }
 
 bool CInstanceView::BuildMotionObject(const CInstance& instance, bool skinning, IGraphEngine& graph)
@@ -231,11 +235,13 @@ bool CInstanceView::BuildMotionObject(const CInstance& instance, bool skinning, 
   m_skinning = skinning;
   model->AddRef();
   m_source = common::CRef<models::CPolyData>::Adopt(model);
-  if (!RunJob(m_motionPending, &CInstanceView::MotionJob)) {
+  const EJob job = RunJob(m_motionPending, &CInstanceView::MotionJob);
+  if (job == EJob::kFailed) {
     m_failedSource = std::move(m_source);
     return false;
   }
-  return Pending(m_motionPending) || BuildMotionObject(instance, skinning, graph);
+  // Posted: the device step is the first build after the job ended.
+  return job == EJob::kPosted || BuildMotionObject(instance, skinning, graph);
 }
 
 bool CInstanceView::BuildBillboard(const CInstance& instance, IGraphEngine& graph)
@@ -264,13 +270,15 @@ bool CInstanceView::BuildBillboard(const CInstance& instance, IGraphEngine& grap
   if (instance.name.empty()) return true;
   m_billboardName = instance.name;
   m_billboardFrames = instance.billboardFrameCount;
-  if (!RunJob(m_billboardPending, &CInstanceView::BillboardJob)) {
+  const EJob job = RunJob(m_billboardPending, &CInstanceView::BillboardJob);
+  if (job == EJob::kFailed) {
     m_failedBillboard = m_billboardName;
     m_failedBillboardFrames = m_billboardFrames;
     m_billboardName.clear();
     return false;
   }
-  return Pending(m_billboardPending) || BuildBillboard(instance, graph);
+  // Posted: the device step is the first build after the job ended.
+  return job == EJob::kPosted || BuildBillboard(instance, graph);
 }
 
 bool CInstanceView::UpdateModel(drawables::CModelDrawable& drawable, CInstance& instance)
@@ -295,9 +303,41 @@ bool CInstanceView::UpdateModel(drawables::CModelDrawable& drawable, CInstance& 
   return true;
 }
 
+void CInstanceView::ApplyMotionColours(drawables::CModelDrawable& drawable, const CInstance& instance)
+{
+  // The current motion's colour tracks at its frame, once it is loaded.
+  if (!instance.motion || std::atomic_ref<const uint8_t>(instance.motionPending).load(std::memory_order_acquire))
+    return;
+  const skeleton::CMotionData* data = static_cast<const skeleton::CMotion*>(instance.motion)->GetData();
+  if (!data) return;
+  const float frame = instance.motionState.frame;
+  skeleton::MotionColors base;
+  base.mul = instance.mulColor;
+  base.add = instance.addColor;
+  base.alpha = instance.alpha;
+  base = skeleton::ApplyObjectTracks(data, frame, base);
+  drawables::CMeshList& meshes = drawable.Meshes();
+  for (size_t i = 0; i < meshes.GetSize(); ++i) {
+    drawables::CMesh& mesh = meshes.Get(i);
+    const std::string& name = mesh.GetSource() ? mesh.GetSource()->name : std::string();
+    const math3d::SFloatColor mul = skeleton::MeshMulColor(data, name, frame, base.mul);
+    const math3d::SFloatColor add = skeleton::MeshAddColor(data, name, frame, base.add);
+    const float mulValues[4] = {mul.r, mul.g, mul.b, mul.a};
+    const float addValues[4] = {add.r, add.g, add.b, add.a};
+    for (int c = 0; c < 4; ++c) mesh.mulColor[c] = mulValues[c], mesh.addColor[c] = addValues[c];
+    mesh.alpha = skeleton::MeshMulAlpha(data, name, frame, base.alpha);
+    mesh.textureFrame = skeleton::MeshTextureFrame(data, name, frame);
+  }
+}
+
 bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& frame)
 {
   if (!m_shown) return true;
+  // A model job writes the model, its base matrix and shadow radii: the drawable keeps
+  // last frame's copy until it ends.
+  if ((IsPolygonType(instance.type) || IsMotionType(instance.type)) &&
+      std::atomic_ref<const uint8_t>(instance.polyDataPending).load(std::memory_order_acquire))
+    return true;
   const float elapsed = float(frame.elapsedMs);
   if (IsPolygonType(instance.type)) {
     drawables::CPolyObject* object = PolyObject();
@@ -313,6 +353,7 @@ bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& fra
     drawables::CMotionObject* object = MotionObject();
     if (!object || !object->IsReady()) return true;
     UpdateModel(*object, instance);
+    ApplyMotionColours(*object, instance);
     std::vector<math3d::SMatrix> bindPose;
     const std::vector<math3d::SMatrix>* bones = &instance.boneMatrices;
     if (bones->empty() && instance.GetBindPoseMatrices(bindPose)) bones = &bindPose;

@@ -77,8 +77,9 @@ private:
   bool BuildPolyObject(const geometry::CInstance& instance, IGraphEngine& graph);
   bool BuildMotionObject(const geometry::CInstance& instance, bool skinning, IGraphEngine& graph);
   bool BuildBillboard(const geometry::CInstance& instance, IGraphEngine& graph);
-  // Runs the job on the worker or inline; false when an inline job failed.
-  bool RunJob(std::atomic<bool>& pending, bool (CInstanceView::*body)());
+  enum class EJob { kPosted, kMade, kFailed };
+  // Posts the job to the worker, or runs it inline.
+  EJob RunJob(std::atomic<bool>& pending, bool (CInstanceView::*body)());
   bool PolyJob();
   bool MotionJob();
   bool BillboardJob();
@@ -87,6 +88,8 @@ private:
   void DeleteBillboard();
   void PurgeTextures();
   bool UpdateModel(drawables::CModelDrawable& drawable, geometry::CInstance& instance);
+  // The current motion's colour tracks over the instance's colours, into every mesh.
+  static void ApplyMotionColours(drawables::CModelDrawable& drawable, const geometry::CInstance& instance);
 
   SViewServices& m_services;
   int32_t m_type = 0;

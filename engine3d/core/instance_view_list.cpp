@@ -34,6 +34,8 @@ bool CInstanceViewList::BuildViews(renderer::IInstanceList& list, const std::arr
                                    renderer::CSurfaceTextureManager& textures, IGraphEngine& graph)
 {
   m_services.textures = &textures;
+  auto* scene = dynamic_cast<CSceneInstances*>(&list);
+  m_detection = scene ? scene->Detection() : nullptr;
   const std::vector<geometry::CInstance*>* instances = InstancesOf(list);
   const size_t count = instances ? instances->size() : 0;
   while (m_views.size() > count) m_views.pop_back();
@@ -98,12 +100,16 @@ bool CInstanceViewList::MatchesInstances(renderer::IInstanceList& list, int32_t 
   return true;
 }
 
-void CInstanceViewList::ClearViews() { m_views.clear(); }
+void CInstanceViewList::ClearViews()
+{
+  m_views.clear();
+  m_detection = nullptr;
+}
 
 bool CInstanceViewList::GetDetectionLines(std::vector<geometry::CLine>& lines)
 {
   lines.clear();
-  return true;
+  return !m_detection || m_detection->GetDebugLines(lines);
 }
 
 bool CInstanceViewList::DrawShadowCasters(renderer::IShadowCasterTarget& map, IGraphEngine& graph, int32_t shadowMode)

@@ -22,7 +22,8 @@ public:
   CInstanceViewList& operator=(const CInstanceViewList&) = delete;
 
   bool SetTextureReduction(int32_t level) override;
-  // Instance lists other than the 3D engine core's own have no instances to show.
+  // Instance lists other than the 3D engine core's own have no instances to show. The
+  // scene's 2D detection is kept for its debug lines.
   bool BuildViews(renderer::IInstanceList& instances, const std::array<int32_t, 6>& debugMode,
                   renderer::CSurfaceTextureManager& textures, IGraphEngine& graph) override;
   bool BuildParticleCamera(const models::CSQT&) override { return true; }
@@ -34,6 +35,7 @@ public:
   bool MatchesInstances(renderer::IInstanceList& instances, int32_t debugSwitch0) override;
   void SetThreadLoading(bool on) override { m_services.asyncLoad = on; }
   void ClearViews() override;
+  // The map of the scene's 2D detection as last built; none without one.
   bool GetDetectionLines(std::vector<geometry::CLine>& lines) override;
 
   bool DrawShadowCasters(renderer::IShadowCasterTarget& map, IGraphEngine& graph, int32_t shadowMode) override;
@@ -44,6 +46,7 @@ public:
 
 private:
   SViewServices m_services;
+  geometry::C2DDetection* m_detection = nullptr;  // the scene's, as of the last build
   std::vector<std::unique_ptr<CInstanceView>> m_views;
 };
 

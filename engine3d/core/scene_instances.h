@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine3d/core/instance_list.h"
+#include "engine3d/geometry/detection_2d.h"
 #include "engine3d/renderer/scene_parts.h"
 
 namespace engine3d::core {
@@ -15,9 +16,19 @@ public:
   // detection new instances report to (may be null).
   CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
                   geometry::C2DDetection* detection = nullptr)
-      : m_list(worker, jobs, asyncLoad), m_detection(detection)
+      : m_worker(worker), m_list(worker, jobs, asyncLoad), m_detection(detection)
   {
   }
+  // A scene with a 2D detection of its own, which its instances report to.
+  CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
+                  std::unique_ptr<geometry::C2DDetection> detection)
+      : m_worker(worker), m_list(worker, jobs, asyncLoad), m_ownDetection(std::move(detection)),
+        m_detection(m_ownDetection.get())
+  {
+  }
+  // The instances go first; an own detection only once the worker has run the map
+  // rebuilds their release posted.
+  ~CSceneInstances() override;
 
   bool Update(uint32_t elapsedMs, int32_t timeFactor) override
   {
@@ -41,8 +52,12 @@ public:
   int CreateInstance() { return m_list.CreateInstance(m_detection); }
   geometry::C2DDetection* Detection() const { return m_detection; }
 
+  geometry::C2DDetection* Detection() const { return m_detection; }
+
 private:
+  thread::CWorkerThreadManager* m_worker;
   CInstanceList m_list;
+  std::unique_ptr<geometry::C2DDetection> m_ownDetection;
   geometry::C2DDetection* m_detection;
 };
 

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine3d/core/app_object.h"
+#include "engine3d/core/loaded_model.h"
 #include "engine3d/core/model_registry.h"
 #include "engine3d/core/scene_instances.h"
 #include "engine3d/core/scene_view.h"
@@ -200,6 +201,22 @@ TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
     ASSERT_EQ(view->Instances().GetSize(), 1u);
     EXPECT_NE(view->Instances().GetView(0)->PolyObject(), nullptr);
   }
+  // A layer's state is its renderer's record, which the other layer's scene takes whole:
+  // its instance then shows the left model, loaded at once.
+  int32_t indexes[2] = {-1, -1};
+  for (int32_t i = 0; i < int32_t(m_plugins.GetListSize()); ++i)
+    for (int k = 0; k < 2; ++k)
+      if (m_plugins.GetPlugin(i) == shown[size_t(k)].plugin) indexes[k] = i;
+  fileimage::CFileImageMaker saved;
+  ASSERT_TRUE(m_plugins.SaveState(indexes[0], saved));
+  fileimage::CFileImageAnalyser reader(saved.GetData(), saved.GetSize());
+  ASSERT_TRUE(m_plugins.LoadState(indexes[1], reader));
+  EXPECT_TRUE(reader.IsEnd());
+  auto& taken = dynamic_cast<engine3d::core::CSceneInstances&>(shown[1].plugin->renderer->Engine().Model().Instances());
+  ASSERT_NE(taken.List().Get(0), nullptr);
+  EXPECT_EQ(taken.List().Get(0)->name, "left");
+  EXPECT_NE(engine3d::core::PolyDataOf(*taken.List().Get(0)), nullptr);
+
   // The scenes' device objects go with the application, before the renderer.
   EXPECT_GT(DeviceBytes(), deviceBytes);
   DropLayers();
