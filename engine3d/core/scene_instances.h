@@ -52,8 +52,6 @@ public:
   int CreateInstance() { return m_list.CreateInstance(m_detection); }
   geometry::C2DDetection* Detection() const { return m_detection; }
 
-  geometry::C2DDetection* Detection() const { return m_detection; }
-
 private:
   thread::CWorkerThreadManager* m_worker;
   CInstanceList m_list;
