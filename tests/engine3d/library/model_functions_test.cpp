@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "engine3d/core/loaded_model.h"
+#include "engine3d/core/scene_instances.h"
+#include "engine3d/geometry/detection_2d.h"
 #include "engine3d/particles/particle_effect.h"
 #include "foundation/common/sjis.h"
 #include "tests/engine3d/library/torvin_model_fixture.h"
@@ -477,6 +479,45 @@ TEST_F(TorvinModelTest, AModelBuiltFromScriptArraysReplacesTheInstancesModel)
       EXPECT_EQ(shown, std::vector<std::string>{"ポリゴンデータの作成に失敗しました\n"});
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With the collision flag the scene's detection takes the built model's triangle at once.
+TEST_F(TorvinModelTest, AModelBuiltWithItsCollisionMeshEntersTheScenesDetection)
+{
+  const int32_t scene = m_rig->Scene();
+  TorvinProgram p;
+  std::vector<std::string> arrays;
+  for (int i = 0; i < 3; ++i) arrays.push_back(p.Array("float"));
+  for (int i = 0; i < 3; ++i) arrays.push_back(p.Array("int"));
+  const int32_t x = p.LastGlobal() - 5;
+  const float corners[3][3] = {{0, 2, 0}, {0, 0, 0}, {0, 0, 2}};  // x, y, z of the three corners
+  for (int a = 0; a < 6; ++a) {
+    p.Alloc(x + a, 3);
+    for (int i = 0; i < 3; ++i) {
+      if (a < 3)
+        p.SetElement(x + a, i, corners[a][i]);
+      else
+        p.SetElement(x + a, i, int32_t(128));
+    }
+  }
+  const int32_t made = p.Call(4, {Int(scene)});
+  std::vector<std::string> args{Int(scene), "PUSH_GLOBAL_PAGE\n  PUSH a" + std::to_string(made) + "\n  REF"};
+  args.insert(args.end(), arrays.begin(), arrays.end());
+  args.push_back(Bool(true));
+  const int32_t built = p.Call(9, args);
+  testsupport::fakes::MachineRunner run;
+  ASSERT_TRUE(p.Run(run));
+  ASSERT_TRUE(p.BoolAt(built));
+  auto& instances = dynamic_cast<engine3d::core::CSceneInstances&>(
+      m_rig->plugins.GetPlugin(scene)->renderer->Engine().Model().Instances());
+  ASSERT_NE(instances.Detection(), nullptr);
+  float y = -1.0f;
+  EXPECT_TRUE(instances.Detection()->GetHeight(0.5f, 0.5f, y));
+  EXPECT_FLOAT_EQ(y, 0.0f);
 }
 
 }  // namespace
