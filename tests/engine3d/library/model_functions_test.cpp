@@ -515,9 +515,28 @@ TEST_F(TorvinModelTest, AModelBuiltWithItsCollisionMeshEntersTheScenesDetection)
   auto& instances = dynamic_cast<engine3d::core::CSceneInstances&>(
       m_rig->plugins.GetPlugin(scene)->renderer->Engine().Model().Instances());
   ASSERT_NE(instances.Detection(), nullptr);
+  engine3d::geometry::C2DDetection& detection = *instances.Detection();
   float y = -1.0f;
-  EXPECT_TRUE(instances.Detection()->GetHeight(0.5f, 0.5f, y));
+  EXPECT_TRUE(detection.GetHeight(0.5f, 0.5f, y));
   EXPECT_FLOAT_EQ(y, 0.0f);
+
+  // Moving to where it stands leaves the map alone; a real move rebuilds it there.
+  const uint64_t generation = detection.InstalledGeneration();
+  const int32_t number = p.IntAt(made);
+  TorvinProgram move;
+  const int32_t stay = move.Call(13, {Int(scene), Int(number), Float(0), Float(0), Float(0)});
+  testsupport::fakes::MachineRunner stayed;
+  ASSERT_TRUE(move.Run(stayed));
+  EXPECT_TRUE(move.BoolAt(stay));
+  EXPECT_EQ(detection.InstalledGeneration(), generation);
+  TorvinProgram away;
+  const int32_t moved = away.Call(13, {Int(scene), Int(number), Float(10), Float(1), Float(0)});
+  testsupport::fakes::MachineRunner movedRun;
+  ASSERT_TRUE(away.Run(movedRun));
+  EXPECT_TRUE(away.BoolAt(moved));
+  EXPECT_GT(detection.InstalledGeneration(), generation);
+  EXPECT_TRUE(detection.GetHeight(10.5f, 0.5f, y));
+  EXPECT_FLOAT_EQ(y, 1.0f);
 }
 
 }  // namespace
