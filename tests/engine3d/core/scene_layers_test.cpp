@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine3d/core/app_object.h"
+#include "engine3d/core/instance_view_list.h"
 #include "engine3d/core/loaded_model.h"
 #include "engine3d/core/model_registry.h"
 #include "engine3d/core/scene_instances.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace engine3d::core::layer_test;
+using engine3d::geometry::CInstance;
 namespace tw = testsupport::writers;
 
 struct SDebugOn final : korv43vm::IDebugMode {
@@ -223,6 +225,45 @@ TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
   app.reset();
   m_engine->PurgeUnused();
   EXPECT_EQ(DeviceBytes(), deviceBytes);
+}
+
+// A billboard instance's view loads its frames through the resource manager's textures,
+// is drawn once its device objects stand, and fails its update with fewer than four corners.
+TEST_F(SceneLayersTest, ABillboardNeedsItsFourCorners)
+{
+  Write("fx/spark/spark.png", SolidPng(0, 255, 0));
+  Write("fx/spark/spark[1].png", SolidPng(255, 0, 255));
+  auto resources = MakeResources();
+  ASSERT_NE(resources, nullptr);
+  resources->CreateTextureManager();
+  engine3d::core::CInstanceJobs jobs(resources.get());
+  engine3d::core::CSceneInstances scene(nullptr, jobs, false);
+  CInstance& instance = *scene.List().Get(scene.List().CreateInstance(nullptr));
+  instance.type = CInstance::kBillboard;
+  ASSERT_TRUE(scene.List().Loader().LoadByName(instance, "fx\\spark"));
+  EXPECT_EQ(instance.billboardFrameCount, 2);
+
+  CGLViewDevice device(*m_engine);
+  CSurfaceTextureManager textures;
+  {
+    engine3d::core::CInstanceViewList views(nullptr, resources->GetTextureManager(), &device, false);
+    ASSERT_TRUE(views.BuildViews(scene, {}, textures, *m_engine));
+    ASSERT_NE(views.GetView(0)->Billboard(), nullptr);
+    EXPECT_TRUE(views.GetView(0)->Billboard()->ready);
+    EXPECT_EQ(views.GetView(0)->Billboard()->GetFrameCount(), 2);
+    SViewUpdate frame;
+    frame.instances = &scene;
+    frame.right = {1, 0, 0};
+    frame.up = {0, 1, 0};
+    EXPECT_TRUE(views.UpdateViews(frame));
+    CDrawInstanceList list;
+    views.CollectDrawables(list);
+    EXPECT_EQ(list.GetSize(), 1u);
+    instance.billboardCorners.pop_back();
+    EXPECT_FALSE(views.UpdateViews(frame)) << "three corners";
+  }
+  scene.Clear();
+  textures.Clear();
 }
 
 }  // namespace
