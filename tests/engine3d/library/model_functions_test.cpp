@@ -463,21 +463,14 @@ TEST_F(TorvinModelTest, AModelBuiltFromScriptArraysReplacesTheInstancesModel)
     args.push_back(Bool(false));
     const int32_t built = p.Call(9, At(args));
     const int32_t vertices = p.Call(107, kAt);
+    // Reported on the thread that made the scene: shown at once, while the program runs.
     testsupport::fakes::MachineRunner run;
-    ASSERT_TRUE(p.Run(run));
+    ASSERT_TRUE(p.Run(run, colours == 3 ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"ポリゴンデータの作成に失敗しました"}));
     EXPECT_EQ(p.BoolAt(built), colours == 3) << colours;
     EXPECT_TRUE(instance.name.empty());
     EXPECT_EQ(instance.motion, nullptr) << "the motion went with the old model";
-    // The reporter's queue shows in the program's message boxes.
-    engine3d::data::Flush3DErrors();
-    const std::vector<std::string> shown = run.Errors();
-    if (colours == 3) {
-      EXPECT_EQ(p.IntAt(vertices), 3);
-      EXPECT_EQ(shown, std::vector<std::string>{});
-    } else {
-      EXPECT_EQ(p.IntAt(vertices), 0) << "the old model is gone";
-      EXPECT_EQ(shown, std::vector<std::string>{"ポリゴンデータの作成に失敗しました\n"});
-    }
+    EXPECT_EQ(p.IntAt(vertices), colours == 3 ? 3 : 0) << "the old model is gone either way";
   }
 }
 
