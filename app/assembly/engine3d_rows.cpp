@@ -9,6 +9,10 @@
 #include "engine3d/core/model_registry.h"
 #include "engine3d/library/model_engine_library.h"
 #include "engine3d/library/torvin_engine_library.h"
+#include "foundation/filesystem/file_path.h"
+#include "graphics/decodecg/decode_cg.h"
+#include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
@@ -33,6 +37,28 @@ S3DEngine& Engine3D()
     return made;
   }();
   return engine;
+}
+
+// The 3D resource manager over the start folder's archive and, in debug mode, the debug
+// override folder's "3D" folder; null when a service is missing or the archive does not open.
+std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
+{
+  IMainSystem* mainSystem = Engine3D().mainSystem;
+  if (!mainSystem) return nullptr;
+  auto* debugMode = static_cast<korv43vm::IDebugMode*>(mainSystem->GetInterface(&guids::IDebugMode));
+  const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+  const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+  IGraph* graph = GetGraph();
+  if (!factory || !decoder || !graph || !components::ModelEngine()) return nullptr;
+  filesystem::CFilePath base;
+  base.SetStartDirectory();
+  filesystem::CFilePath development;
+  development.SetDebugFirstDirectory();
+  development.AddSeparator();
+  auto resources =
+      std::make_unique<engine3d::data::CResourceManager>(factory.Get(), graph, decoder.Get(), debugMode);
+  if (!resources->Open(base.Get(), development.Get() + "3D")) return nullptr;
+  return resources;
 }
 
 void InstallModelRegistry()
@@ -66,6 +92,11 @@ void InstallApplication()
       return mainSystem ? static_cast<IGraphEngine*>(mainSystem->GetInterface(&guids::IGraphEngine)) : nullptr;
     };
     services.reportError = [](const std::string& text) { usernotice::ShowMessageBox(text); };
+    services.makeResources = &MakeResources;
+    services.clock = []() -> korv43vm::ITimer* {
+      IMainSystem* mainSystem = Engine3D().mainSystem;
+      return mainSystem ? static_cast<korv43vm::ITimer*>(mainSystem->GetInterface(&guids::ITimer)) : nullptr;
+    };
     engine.app = std::make_unique<engine3d::core::CApp>(engine3d::core::ProcessPlugins(), std::move(services));
     engine3d::library::Scene3DLib_Init(engine.app.get());
     return true;

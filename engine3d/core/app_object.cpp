@@ -1,5 +1,9 @@
 #include "engine3d/core/app_object.h"
 
+#include "engine3d/core/engine_model_loaders.h"
+#include "engine3d/core/scene_view.h"
+#include "engine3d/data/game_texture.h"
+
 namespace engine3d::core {
 
 namespace {
@@ -11,9 +15,17 @@ int32_t DrawModeOf(const CLayerPlugin& plugin)
 
 }  // namespace
 
-CApp::CApp(CScene3DPlugins& plugins, SServices services) : m_plugins(plugins), m_services(std::move(services))
+CApp::CApp(CScene3DPlugins& plugins, SServices services)
+    : m_plugins(plugins), m_services(std::move(services)), m_owner(m_worker, m_jobs, m_services.reportError)
 {
   m_plugins.SetCreateGate([this] { return PrepareCreation(); });
+  if (m_services.clock) {
+    m_plugins.SetRendererMaker([this] { return MakeRenderer(); });
+    m_owner.SetViewMaker([this](renderer::CCassorModel& model, bool threadLoading) -> std::unique_ptr<renderer::ISceneView> {
+      return CSceneView::Make(m_graph, m_owner, model, &m_worker,
+                              m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
+    });
+  }
 }
 
 CApp::~CApp()
@@ -21,14 +33,31 @@ CApp::~CApp()
   m_plugins.SetCreateGate({});
   m_worker.Clear();
   m_plugins.DestroyAll();
+  if (m_services.clock) m_plugins.SetRendererMaker({});
   if (m_registry) m_registry->Remove(this);
+  m_jobs.SetResources(nullptr);
+  m_resources.reset();
   if (m_graph) m_graph->Release();
+}
+
+std::unique_ptr<renderer::CPlugin> CApp::MakeRenderer()
+{
+  auto plugin = std::make_unique<renderer::CPlugin>(m_owner);
+  if (!plugin->Engine().Init(m_graph, m_services.clock())) return nullptr;
+  return plugin;
 }
 
 bool CApp::PrepareCreation()
 {
   if (!m_graph && m_services.graphEngine) m_graph = m_services.graphEngine();
   if (!m_graph) return false;
+  if (!m_resources && m_services.makeResources) {
+    m_resources = m_services.makeResources();
+    if (!m_resources) return false;
+    m_resources->SetModelLoaders(&EngineModelLoaders());
+    m_resources->CreateTextureManager();
+    m_jobs.SetResources(m_resources.get());
+  }
   if (!m_worker.IsRunning() && !m_worker.Start()) return false;
   if (!m_registry) {
     IGavrelModelEngine* registry = m_services.registry ? m_services.registry() : nullptr;
@@ -73,12 +102,18 @@ bool CApp::Update()
     CLayerPlugin* plugin = m_plugins.GetPlugin(static_cast<int32_t>(i));
     if (plugin && plugin->renderer && !plugin->renderer->Engine().BuildModel()) return false;
   }
+  if (m_resources) m_resources->PurgeCaches();
   if (m_services.purgeCaches) m_services.purgeCaches();
   return true;
 }
 
 bool CApp::ReleaseDeviceObjects()
 {
+  for (size_t i = 0; i < m_plugins.GetListSize(); ++i) {
+    CLayerPlugin* plugin = m_plugins.GetPlugin(static_cast<int32_t>(i));
+    if (!plugin || !plugin->renderer) continue;
+    if (auto* view = dynamic_cast<CSceneView*>(plugin->renderer->Engine().View())) view->View().Clear();
+  }
   if (m_graph) m_graph->Release();
   m_graph = nullptr;
   return true;

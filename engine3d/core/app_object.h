@@ -12,7 +12,11 @@
 
 #include "contracts/engine3d/model_registry.h"
 #include "contracts/graphics/graph_engine.h"
+#include "contracts/machine/host_faces.h"
+#include "engine3d/core/instance_jobs.h"
 #include "engine3d/core/plugin_library.h"
+#include "engine3d/core/scene_owner.h"
+#include "engine3d/data/resource_manager.h"
 #include "foundation/thread/worker.h"
 
 namespace engine3d::core {
@@ -27,11 +31,18 @@ public:
     // Drops cached resources nobody holds any more (after each frame step).
     std::function<void()> purgeCaches;
     std::function<void(const std::string&)> reportError;
+    // The one resource manager, opened; null when it cannot be had. Asked on every
+    // creation until it gives one. Without a maker the scenes go without resources.
+    std::function<std::unique_ptr<data::CResourceManager>()> makeResources;
+    // The frame clock of the scenes. With one, every new plug-in gets a renderer of its
+    // own whose view draws the scene's instances on the renderer's GL device.
+    std::function<korv43vm::ITimer*()> clock;
   };
 
   // `plugins` outlives the application object.
   CApp(CScene3DPlugins& plugins, SServices services);
-  // Clears the worker first, then destroys the plug-ins, leaves the registry and lets the
+  // Clears the worker first, then destroys the plug-ins (every scene's device objects go
+  // with its view), leaves the registry, deletes the resource manager and lets the
   // renderer go.
   ~CApp();
   CApp(const CApp&) = delete;
@@ -49,20 +60,29 @@ public:
   int32_t GetDrawMode(int32_t index) const;
   // Builds every scene's model; the first failure answers false at once, with no purge.
   bool Update() override;
-  // Before a device reset: lets the renderer go; the next plug-in creation fetches it.
+  // Before a device reset: every scene's view drops its device objects, then the renderer
+  // is let go; the next plug-in creation fetches it.
   bool ReleaseDeviceObjects();
 
   thread::CWorkerThreadManager& Worker() { return m_worker; }
   CScene3DPlugins& Plugins() { return m_plugins; }
+  // Null until the first plug-in creation made it.
+  data::CResourceManager* Resources() const { return m_resources.get(); }
+  CSceneOwner& SceneOwner() { return m_owner; }
   bool IsRegistered() const { return m_registry != nullptr; }
 
 private:
   // The renderer, a running worker and registry membership, each got once and kept.
   bool PrepareCreation();
 
+  std::unique_ptr<renderer::CPlugin> MakeRenderer();
+
   CScene3DPlugins& m_plugins;
   SServices m_services;
   thread::CWorkerThreadManager m_worker;
+  std::unique_ptr<data::CResourceManager> m_resources;
+  CInstanceJobs m_jobs{nullptr};
+  CSceneOwner m_owner;
   IGraphEngine* m_graph = nullptr;           // one reference
   IGavrelModelEngine* m_registry = nullptr;  // set once joined
 };

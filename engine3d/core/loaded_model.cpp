@@ -1,6 +1,19 @@
 #include "engine3d/core/loaded_model.h"
 
+#include <atomic>
+
 namespace engine3d::core {
+
+namespace {
+
+// The render model, unless a load job is still making it.
+const models::CPolyData* ReadyPolyData(const geometry::CInstance& instance)
+{
+  if (std::atomic_ref<const uint8_t>(instance.polyDataPending).load(std::memory_order_acquire)) return nullptr;
+  return PolyDataOf(instance);
+}
+
+}  // namespace
 
 CLoadedModel::CLoadedModel(models::CPolyData* polyData) : m_polyData(polyData)
 {
@@ -33,6 +46,29 @@ skeleton::CSkeleton* SkeletonOf(const geometry::CInstance& instance)
 {
   const auto* loaded = dynamic_cast<const CLoadedModel*>(instance.GetModel());
   return loaded ? loaded->Skeleton() : nullptr;
+}
+
+bool GetModelEntryName(const geometry::CInstance& instance, int i, std::string& out)
+{
+  const models::CPolyData* model = ReadyPolyData(instance);
+  if (!model || i < 0) return false;
+  const auto& all = model->GetMaterials().All();
+  if (static_cast<size_t>(i) >= all.size()) return false;
+  const auto& material = std::next(all.begin(), i)->second;
+  out = material ? material->GetName() : std::string();
+  return true;
+}
+
+std::string GetModelInfo(const geometry::CInstance& instance)
+{
+  const models::CPolyData* model = ReadyPolyData(instance);
+  return model ? model->DumpInfo() : std::string();
+}
+
+std::string GetMaterialInfo(const geometry::CInstance& instance)
+{
+  const models::CPolyData* model = ReadyPolyData(instance);
+  return model ? model->GetMaterials().GetDescription() : std::string();
 }
 
 }  // namespace engine3d::core

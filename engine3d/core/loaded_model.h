@@ -5,6 +5,7 @@
 // `model`; the accessors find the render model and skeleton behind any instance's model
 // (null for a model made another way).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine3d/geometry/instance.h"
@@ -35,5 +36,13 @@ private:
 // The render model and skeleton of the instance's model; null when it has none of them.
 models::CPolyData* PolyDataOf(const geometry::CInstance& instance);
 skeleton::CSkeleton* SkeletonOf(const geometry::CInstance& instance);
+
+// The name of material i of the instance's render model, its materials counted in number
+// order; false without a render model or for an index outside them.
+bool GetModelEntryName(const geometry::CInstance& instance, int i, std::string& out);
+// The render model's debug description and its material list's description; empty without
+// a render model.
+std::string GetModelInfo(const geometry::CInstance& instance);
+std::string GetMaterialInfo(const geometry::CInstance& instance);
 
 }  // namespace engine3d::core

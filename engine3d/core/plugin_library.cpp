@@ -70,10 +70,22 @@ int32_t CScene3DPlugins::GetPluginPart(int32_t index)
   return plugin ? plugin->partNumber : -1;
 }
 
+namespace {
+
+// The next int of the record, left unread.
+int32_t PeekInt(const fileimage::CFileImageAnalyser& in)
+{
+  const uint8_t* at = in.GetCursor();
+  return static_cast<int32_t>(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24);
+}
+
+}  // namespace
+
 bool CScene3DPlugins::SaveState(int32_t index, fileimage::CFileImageMaker& out)
 {
   CLayerPlugin* plugin = GetPlugin(index);
   if (!plugin) return false;
+  if (plugin->renderer) return plugin->renderer->Engine().SaveState(out);
   out.WriteInt(kLayerStateVersion);
   out.WriteUInt(plugin->clearColour);
   return true;
@@ -83,9 +95,14 @@ bool CScene3DPlugins::SaveState(int32_t index, fileimage::CFileImageMaker& out)
 bool CScene3DPlugins::LoadState(int32_t index, fileimage::CFileImageAnalyser& in)
 {
   CLayerPlugin* plugin = GetPlugin(index);
+  if (!plugin) return false;
+  // A plug-in with a renderer reads the renderer's record, unless the record is a layer
+  // state written without one (its version differs from every renderer record's).
+  if (plugin->renderer && !(in.GetRemaining() >= 4 && PeekInt(in) == kLayerStateVersion))
+    return plugin->renderer->Engine().LoadState(in);
   int32_t version = 0;
   uint32_t colour = 0;
-  if (!plugin || !in.ReadInt(version) || version != kLayerStateVersion || !in.ReadUInt(colour)) return false;
+  if (!in.ReadInt(version) || version != kLayerStateVersion || !in.ReadUInt(colour)) return false;
   plugin->clearColour = colour;
   return true;
 }

@@ -61,7 +61,8 @@ public:
   bool IsPlugin(int32_t index) override { return GetPlugin(index) != nullptr; }
   int32_t GetPluginPart(int32_t index) override;
   IDrawD3DPluginManager* GetDrawPluginManager() override { return m_manager; }
-  // Version 1, then the clear colour.
+  // A plug-in with a renderer: the renderer's record. Without one: version 1, then the
+  // clear colour (read by both).
   bool SaveState(int32_t index, fileimage::CFileImageMaker& out) override;
   bool LoadState(int32_t index, fileimage::CFileImageAnalyser& in) override;
 

@@ -1,5 +1,7 @@
 #include "engine3d/core/scene_instances.h"
 
+#include "foundation/thread/worker.h"
+
 namespace engine3d::core {
 
 namespace {
@@ -20,6 +22,12 @@ private:
 };
 
 }  // namespace
+
+CSceneInstances::~CSceneInstances()
+{
+  m_list.Clear();
+  if (m_ownDetection && m_worker) m_worker->WaitUntilIdle();
+}
 
 std::unique_ptr<renderer::IPendingState> CSceneInstances::Read(fileimage::CFileImageAnalyser& in)
 {

@@ -13,14 +13,22 @@ namespace engine3d::core {
 class CSceneInstances final : public renderer::IInstanceList {
 public:
   // `worker` (may be null) and `jobs` outlive the list; `detection` is the scene's 2D
-  // detection new instances report to; without one the list keeps a detection of its own.
+  // detection new instances report to (may be null).
   CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
                   geometry::C2DDetection* detection = nullptr)
-      : m_ownDetection(detection ? nullptr : std::make_unique<geometry::C2DDetection>()),
-        m_list(worker, jobs, asyncLoad),
-        m_detection(detection ? detection : m_ownDetection.get())
+      : m_worker(worker), m_list(worker, jobs, asyncLoad), m_detection(detection)
   {
   }
+  // A scene with a 2D detection of its own, which its instances report to.
+  CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
+                  std::unique_ptr<geometry::C2DDetection> detection)
+      : m_worker(worker), m_list(worker, jobs, asyncLoad), m_ownDetection(std::move(detection)),
+        m_detection(m_ownDetection.get())
+  {
+  }
+  // The instances go first; an own detection only once the worker has run the map
+  // rebuilds their release posted.
+  ~CSceneInstances() override;
 
   bool Update(uint32_t elapsedMs, int32_t timeFactor) override
   {
@@ -46,8 +54,9 @@ public:
   geometry::C2DDetection* Detection() const { return m_detection; }
 
 private:
-  std::unique_ptr<geometry::C2DDetection> m_ownDetection;  // outlives the list's instances
+  thread::CWorkerThreadManager* m_worker;
   CInstanceList m_list;
+  std::unique_ptr<geometry::C2DDetection> m_ownDetection;
   geometry::C2DDetection* m_detection;
 };
 

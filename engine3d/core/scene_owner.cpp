@@ -59,7 +59,7 @@ void CSceneOwner::Flush3DErrors()
 
 std::unique_ptr<renderer::IInstanceList> CSceneOwner::MakeInstanceList()
 {
-  return std::make_unique<CSceneInstances>(&m_worker, m_jobs, true);
+  return std::make_unique<CSceneInstances>(&m_worker, m_jobs, true, std::make_unique<geometry::C2DDetection>());
 }
 
 std::unique_ptr<renderer::ISceneView> CSceneOwner::MakeView(renderer::CCassorModel& model, bool threadLoading)

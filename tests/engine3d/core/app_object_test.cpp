@@ -175,3 +175,40 @@ TEST(App3D, AFrameStepStopsAtTheFirstSceneThatFailsAndPurgesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(App3D, APluginWaitsForTheResourceManagerWhichIsMadeOnce)
+{
+  engine3d::renderer::fakes::CRecordingGraphEngine graph;
+  CModelRegistry registry;
+  CScene3DPlugins plugins;
+  int asked = 0;
+  bool available = false;
+  CApp::SServices services;
+  services.registry = [&]() -> IGavrelModelEngine* { return &registry; };
+  services.graphEngine = [&]() -> IGraphEngine* {
+    graph.AddRef();
+    return &graph;
+  };
+  services.makeResources = [&]() -> std::unique_ptr<engine3d::data::CResourceManager> {
+    ++asked;
+    if (!available) return nullptr;
+    auto resources = std::make_unique<engine3d::data::CResourceManager>(nullptr, nullptr, nullptr, nullptr);
+    return resources->Open("/nonexistent-brenvik-game", "") ? std::move(resources) : nullptr;
+  };
+  auto app = std::make_unique<CApp>(plugins, std::move(services));
+  EXPECT_EQ(app->CreatePlugin(), -1);
+  EXPECT_EQ(plugins.GetListSize(), 0u) << "no half-made plug-in";
+  EXPECT_EQ(app->Resources(), nullptr);
+  available = true;
+  ASSERT_EQ(app->CreatePlugin(), 0);
+  ASSERT_EQ(app->CreatePlugin(), 1);
+  EXPECT_EQ(asked, 2) << "asked until it gave one, then kept";
+  ASSERT_NE(app->Resources(), nullptr);
+  EXPECT_NE(app->Resources()->GetTextureManager(), nullptr);
+  app.reset();
+  EXPECT_EQ(plugins.GetListSize(), 0u);
+}
+
+}  // namespace

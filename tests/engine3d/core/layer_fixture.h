@@ -117,7 +117,14 @@ protected:
       engine.SetDrawMode(2);
       return renderer;
     });
-    parts::core::CGUIComponent& shown = *m_parts->GetSceneA().GetOrCreateComponent(4);
+    return ShowPart(4, part);
+  }
+
+  // Shows the 3D layer in state 1 of the part of scene A with the number, its plug-in made
+  // by whatever maker the plug-in list has. Null (with a failure) when it cannot be had.
+  engine3d::core::CLayerPlugin* ShowPart(int32_t number, parts::core::CGUIComponent** part = nullptr)
+  {
+    parts::core::CGUIComponent& shown = *m_parts->GetSceneA().GetOrCreateComponent(number);
     if (part) *part = &shown;
     auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*shown.GetView());
     parts::sprites::C3DLayerSprite* layer = view.Get3DLayerSprite(1);

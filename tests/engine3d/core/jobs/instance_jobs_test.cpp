@@ -10,6 +10,7 @@
 #include "engine3d/core/instance_jobs.h"
 #include "engine3d/core/instance_list.h"
 #include "engine3d/core/loaded_model.h"
+#include "engine3d/core/scene_owner.h"
 #include "engine3d/data/game_texture.h"
 #include "engine3d/data/light_param_list.h"
 #include "engine3d/particles/particle_effect.h"
@@ -57,6 +58,17 @@ protected:
                                     "モーション *歩き **モーション名 = \"walk\" **フレーム = [2.0, 20.0]"
                                     " *走り **モーション名 = \"run\" **フレーム = [0.0, 9.0] **ループフレーム = [3.0, 6.0]")));
     WriteDevelopment("plain/plain.pol", tw::WritePol(TwoBonePol()));
+    tw::PolModel dressed = TwoBonePol();
+    dressed.materials = {{"skin", false, {}, {}}, {"cloth", false, {}, {}}};
+    WriteDevelopment("dressed/dressed.pol", tw::WritePol(dressed));
+    // A flat triangle, both windings: one of them faces up.
+    tw::PolModel floor = TwoBonePol();
+    floor.objects[0]->name = "collision";
+    floor.objects[0]->vertices = {{0, 0, 0, {{10, 1.0f}}}, {40, 0, 0, {{10, 1.0f}}}, {0, 0, 40, {{10, 1.0f}}}};
+    tw::PolFace back = floor.objects[0]->faces[0];
+    back.vertices[1] = 2, back.vertices[2] = 1;
+    floor.objects[0]->faces.push_back(back);
+    WriteDevelopment("floor/floor.pol", tw::WritePol(floor));
     WriteDevelopment("light.litp", tw::LitpFile(0, std::vector<float>(41, 0.5f)));
     WriteDevelopment("fx/spark/spark.3de", engine3d_data_test::TextBytes(common::ToSjis(
                                                 "ループ開始フレーム = 10\nループ終了フレーム = 40\nオブジェクト A = { }\n")));
@@ -205,6 +217,60 @@ TEST_F(InstanceJobsTest, OnTheWorkerAModelAndTheMotionAskedRightAfterBothArrive)
     EXPECT_FLOAT_EQ(hero.motionState.lastFrame, 20.0f);
   }
   list.Clear();
+  worker.Clear();
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(InstanceJobsTest, ModelQueriesAnswerFromTheLoadedRenderModel)
+{
+  CInstance& dressed = NewInstance(CInstance::kPolygonSeparate);
+  ASSERT_TRUE(m_list->Loader().LoadByName(dressed, "dressed"));
+  CInstance& empty = NewInstance(CInstance::kPolygon);
+  struct Case {
+    CInstance* instance;
+    int index;
+    bool found;
+    const char* name;
+  };
+  const Case cases[] = {
+      {&dressed, 0, true, "skin"}, {&dressed, 1, true, "cloth"}, {&dressed, 2, false, ""},
+      {&dressed, -1, false, ""},   {&empty, 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    EXPECT_EQ(engine3d::core::GetModelEntryName(*c.instance, c.index, name), c.found) << c.index;
+    EXPECT_EQ(name, c.name) << c.index;
+  }
+  EXPECT_NE(engine3d::core::GetModelInfo(dressed).find(common::ToSjis("頂点数 = 3\n")), std::string::npos);
+  EXPECT_EQ(engine3d::core::GetMaterialInfo(dressed).rfind("skin\n", 0), 0u);
+  EXPECT_NE(engine3d::core::GetMaterialInfo(dressed).find("cloth\n"), std::string::npos);
+  EXPECT_EQ(engine3d::core::GetModelInfo(empty), "");
+  EXPECT_EQ(engine3d::core::GetMaterialInfo(empty), "");
+  // While a model job is pending the model is not there yet.
+  dressed.polyDataPending = 1;
+  std::string name;
+  EXPECT_FALSE(engine3d::core::GetModelEntryName(dressed, 0, name));
+  EXPECT_EQ(engine3d::core::GetModelInfo(dressed), "");
+  dressed.polyDataPending = 0;
+}
+
+TEST_F(InstanceJobsTest, ACollisionMeshEntersTheScenesOwnDetectionOnTheWorker)
+{
+  thread::CWorkerThreadManager worker;
+  ASSERT_TRUE(worker.Start());
+  engine3d::core::CSceneOwner owner(worker, *m_jobs, {});
+  auto made = owner.MakeInstanceList();
+  auto& scene = dynamic_cast<engine3d::core::CSceneInstances&>(*made);
+  ASSERT_NE(scene.Detection(), nullptr);
+  CInstance& floor = *scene.List().Get(scene.List().CreateInstance(scene.Detection()));
+  floor.type = CInstance::kPolygon;
+  ASSERT_TRUE(scene.List().Loader().LoadByName(floor, "floor"));
+  worker.WaitUntilIdle();
+  std::vector<engine3d::geometry::CLine> lines;
+  ASSERT_TRUE(scene.Detection()->GetDebugLines(lines));
+  EXPECT_FALSE(lines.empty()) << "the floor's triangle is in the map";
+  // Released with the scene: its map rebuild runs before the detection goes.
+  made.reset();
   worker.Clear();
   EXPECT_TRUE(Reports().empty());
 }

@@ -1,0 +1,120 @@
+#pragma once
+// The view of one instance: the drawable that shows it (a static model, a skinned model,
+// a billboard or debug lines), made for the instance's current data and reused while that
+// data stays the same. A drawable's parts that may be made off the entry thread are made
+// by a job on the worker (or inline with asynchronous loading off); its device objects are
+// made on the entry thread by the first build after the job ended. While a job is pending
+// only the job touches its drawable; releasing one that is pending waits for the worker.
+// A failed job reports, leaves no drawable and ends the pending state; the view then does
+// not try the same data again, so the scene stops counting as loading.
+//
+// Every frame the entry thread copies the instance's transform, colours and options into
+// the ready drawable, and hands it to the frame's draw list and shadow passes.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine3d/drawables/billboard.h"
+#include "engine3d/drawables/poly_object.h"
+#include "engine3d/drawables/skinned_model.h"
+#include "engine3d/geometry/instance.h"
+#include "engine3d/renderer/cassor_view.h"
+#include "engine3d/renderer/shadow_caster.h"
+#include "foundation/common/ref_forms.h"
+
+namespace thread {
+class CWorkerThreadManager;
+}
+namespace engine3d::data {
+class CGameTextureManager;
+}
+
+namespace engine3d::core {
+
+// What every instance view of a scene makes its drawables with; owned by the view list.
+struct SViewServices {
+  thread::CWorkerThreadManager* worker = nullptr;  // may be null: jobs run inline
+  bool asyncLoad = true;
+  data::CGameTextureManager* textureManager = nullptr;  // billboards' frames; may be null
+  renderer::CSurfaceTextureManager* textures = nullptr;
+  renderer::ISurfaceTextureDevice* textureDevice = nullptr;
+};
+
+class CInstanceView {
+public:
+  // `services` outlives the view.
+  explicit CInstanceView(SViewServices& services) : m_services(services) {}
+  // Waits for a pending job first.
+  ~CInstanceView() { ReleaseDrawables(); }
+  CInstanceView(const CInstanceView&) = delete;
+  CInstanceView& operator=(const CInstanceView&) = delete;
+
+  // The drawable for the instance's type and data (debugMode[0]: the skinning flag of new
+  // skinned drawables). False when a device step or an inline job fails.
+  bool Build(geometry::CInstance& instance, const std::array<int32_t, 6>& debugMode, IGraphEngine& graph);
+  // The frame's copy into a ready drawable; only while shown.
+  bool Update(geometry::CInstance& instance, const renderer::SViewUpdate& frame);
+  // Whether the view shows the instance's current data (absent or pending drawables count
+  // as matching).
+  bool IsSame(const geometry::CInstance& instance, int32_t skinningFlag) const;
+  void CollectDrawInstances(renderer::CDrawInstanceList& list);
+  void ApplyDrawOptions();
+  bool DrawShadowMap(renderer::IShadowCasterTarget& target, IGraphEngine& graph, int32_t shadowMode);
+  void CollectBoundingVolume(models::CSphereVolumeList& list) const;
+  bool IsLoading() const;
+  // Waits for pending jobs, then drops every drawable and held source.
+  void ReleaseDrawables();
+
+  int32_t GetType() const { return m_type; }
+  drawables::CPolyObject* PolyObject() const { return Pending(m_polyPending) ? nullptr : m_poly.get(); }
+  drawables::CMotionObject* MotionObject() const { return Pending(m_motionPending) ? nullptr : m_motion.get(); }
+  drawables::CBillboard* Billboard() const { return Pending(m_billboardPending) ? nullptr : m_billboard.get(); }
+
+private:
+  static bool Pending(const std::atomic<bool>& flag) { return flag.load(std::memory_order_acquire); }
+  bool BuildPolyObject(const geometry::CInstance& instance, IGraphEngine& graph);
+  bool BuildMotionObject(const geometry::CInstance& instance, bool skinning, IGraphEngine& graph);
+  bool BuildBillboard(const geometry::CInstance& instance, IGraphEngine& graph);
+  enum class EJob { kPosted, kMade, kFailed };
+  // Posts the job to the worker, or runs it inline.
+  EJob RunJob(std::atomic<bool>& pending, bool (CInstanceView::*body)());
+  bool PolyJob();
+  bool MotionJob();
+  bool BillboardJob();
+  void DeletePoly();
+  void DeleteMotion();
+  void DeleteBillboard();
+  void PurgeTextures();
+  bool UpdateModel(drawables::CModelDrawable& drawable, geometry::CInstance& instance);
+  // The current motion's colour tracks over the instance's colours, into every mesh.
+  static void ApplyMotionColours(drawables::CModelDrawable& drawable, const geometry::CInstance& instance);
+
+  SViewServices& m_services;
+  int32_t m_type = 0;
+  bool m_shown = true;
+
+  // The model a job is making a drawable of, held until the device step (or a failure).
+  common::CRef<models::CPolyData> m_source;
+  // The model whose drawable failed: not tried again while the instance shows it.
+  common::CRef<models::CPolyData> m_failedSource;
+
+  std::unique_ptr<drawables::CPolyObject> m_poly;
+  std::atomic<bool> m_polyPending{false};
+  std::unique_ptr<drawables::CMotionObject> m_motion;
+  std::atomic<bool> m_motionPending{false};
+  bool m_skinning = false;
+  bool m_jobFailed = false;  // written by the job before it clears its pending flag
+
+  std::unique_ptr<drawables::CBillboard> m_billboard;
+  std::atomic<bool> m_billboardPending{false};
+  std::string m_billboardName;  // set while a billboard job's result waits for its device step
+  int32_t m_billboardFrames = 0;
+  std::string m_failedBillboard;  // name and frame count of a billboard that failed
+  int32_t m_failedBillboardFrames = -1;
+
+  std::unique_ptr<renderer::CLineListView> m_lines;
+};
+
+}  // namespace engine3d::core
