@@ -8,12 +8,9 @@ namespace engine3d::library {
 
 namespace {
 
-// Arguments 0 and 1 are the plug-in and the instance; the rows' own arguments follow.
-constexpr size_t kArg = 2;
-
 void SetPos(CTorvinCall& call)
 {
-  call.Instance().SetPos(call.Float(kArg), call.Float(kArg + 1), call.Float(kArg + 2));
+  call.Instance().SetPos(call.Float(kOwnArgs), call.Float(kOwnArgs + 1), call.Float(kOwnArgs + 2));
   call.ReturnBool(true);
 }
 
@@ -21,21 +18,21 @@ void SetPos(CTorvinCall& call)
 void GetPos(CTorvinCall& call)
 {
   const math3d::S3D p = call.Instance().GetPos();
-  call.PutFloats(kArg, p.x, p.y, p.z);
+  call.PutFloats(kOwnArgs, p.x, p.y, p.z);
   call.ReturnBool(true);
 }
 
 template <int Axis>
 void SetRotate(CTorvinCall& call)
 {
-  call.Instance().rotation[Axis] = call.Float(kArg);
+  call.Instance().rotation[Axis] = call.Float(kOwnArgs);
   call.ReturnBool(true);
 }
 
 template <int Axis>
 void GetRotate(CTorvinCall& call)
 {
-  call.PutFloat(kArg, call.Instance().rotation[Axis]);
+  call.PutFloat(kOwnArgs, call.Instance().rotation[Axis]);
   call.ReturnBool(true);
 }
 
@@ -48,22 +45,22 @@ void GetScale(CTorvinCall& call)
 template <int Axis>
 void SetScale(CTorvinCall& call)
 {
-  call.Instance().scale[Axis] = call.Float(kArg);
+  call.Instance().scale[Axis] = call.Float(kOwnArgs);
   call.ReturnBool(true);
 }
 
 void SetBillboardCorner(CTorvinCall& call)
 {
-  const math3d::S3D point{call.Float(kArg + 1), call.Float(kArg + 2), call.Float(kArg + 3)};
-  call.ReturnBool(call.Instance().SetBillboardCorner(call.Int(kArg), point));
+  const math3d::S3D point{call.Float(kOwnArgs + 1), call.Float(kOwnArgs + 2), call.Float(kOwnArgs + 3)};
+  call.ReturnBool(call.Instance().SetBillboardCorner(call.Int(kOwnArgs), point));
 }
 
 void SetBillboardUV(CTorvinCall& call)
 {
   std::vector<geometry::STextureUV>& uvs = call.Instance().billboardUVs;
-  const auto corner = static_cast<uint32_t>(call.Int(kArg));
+  const auto corner = static_cast<uint32_t>(call.Int(kOwnArgs));
   if (corner >= uvs.size()) return;
-  uvs[corner] = {call.Float(kArg + 1), call.Float(kArg + 2)};
+  uvs[corner] = {call.Float(kOwnArgs + 1), call.Float(kOwnArgs + 2)};
   call.ReturnBool(true);
 }
 
@@ -71,7 +68,7 @@ void SetBillboardUV(CTorvinCall& call)
 template <math3d::SFloatColor geometry::CInstance::*Colour, int Fourth>
 void SetColour(CTorvinCall& call)
 {
-  call.Instance().*Colour = {call.Float(kArg), call.Float(kArg + 1), call.Float(kArg + 2), float(Fourth)};
+  call.Instance().*Colour = {call.Float(kOwnArgs), call.Float(kOwnArgs + 1), call.Float(kOwnArgs + 2), float(Fourth)};
   call.ReturnBool(true);
 }
 
@@ -79,27 +76,27 @@ template <math3d::SFloatColor geometry::CInstance::*Colour>
 void GetColour(CTorvinCall& call)
 {
   const math3d::SFloatColor& c = call.Instance().*Colour;
-  call.PutFloats(kArg, c.r, c.g, c.b);
+  call.PutFloats(kOwnArgs, c.r, c.g, c.b);
   call.ReturnBool(true);
 }
 
 template <float geometry::CInstance::*Field>
 void SetFloatField(CTorvinCall& call)
 {
-  call.Instance().*Field = call.Float(kArg);
+  call.Instance().*Field = call.Float(kOwnArgs);
   call.ReturnBool(true);
 }
 
 template <float geometry::CInstance::*Field>
 void GetFloatField(CTorvinCall& call)
 {
-  call.PutFloat(kArg, call.Instance().*Field);
+  call.PutFloat(kOwnArgs, call.Instance().*Field);
   call.ReturnBool(true);
 }
 
 void SetShow(CTorvinCall& call)
 {
-  call.Instance().visible = call.Bool(kArg) ? 1 : 0;
+  call.Instance().visible = call.Bool(kOwnArgs) ? 1 : 0;
   call.ReturnBool(true);
 }
 
@@ -108,7 +105,7 @@ void IsShow(CTorvinCall& call) { call.ReturnBool(call.Instance().visible != 0); 
 template <int Option>
 void SetDrawOption(CTorvinCall& call)
 {
-  call.Instance().drawOptions[Option] = call.Bool(kArg) ? 1 : 0;
+  call.Instance().drawOptions[Option] = call.Bool(kOwnArgs) ? 1 : 0;
   call.ReturnBool(true);
 }
 
@@ -121,18 +118,18 @@ void GetDrawOption(CTorvinCall& call)
 void SetViewFlag(CTorvinCall& call)
 {
   std::vector<int>& flags = call.Instance().viewFlags;
-  const auto index = static_cast<uint32_t>(call.Int(kArg));
+  const auto index = static_cast<uint32_t>(call.Int(kOwnArgs));
   if (index >= flags.size()) return;
-  flags[index] = call.Int(kArg + 1);
+  flags[index] = call.Int(kOwnArgs + 1);
   call.ReturnBool(true);
 }
 
 void GetViewFlag(CTorvinCall& call)
 {
   const std::vector<int>& flags = call.Instance().viewFlags;
-  const auto index = static_cast<uint32_t>(call.Int(kArg));
+  const auto index = static_cast<uint32_t>(call.Int(kOwnArgs));
   if (index >= flags.size()) return;
-  call.PutInt(kArg + 1, flags[index]);
+  call.PutInt(kOwnArgs + 1, flags[index]);
   call.ReturnBool(true);
 }
 

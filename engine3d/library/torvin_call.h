@@ -18,6 +18,9 @@ class IVMArray;
 
 namespace engine3d::library {
 
+// Where an instance row's own arguments start: after the plug-in and the instance.
+inline constexpr size_t kOwnArgs = 2;
+
 class CTorvinCall {
 public:
   CTorvinCall(const TorvinRow& row, core::CApp& app) : m_row(row), m_app(app) {}

@@ -1,6 +1,7 @@
 #include "engine3d/library/torvin_executor.h"
 
 #include <bit>
+#include <typeinfo>
 
 #include "foundation/common/interface.h"
 #include "vm/image/type_codes.h"
@@ -69,7 +70,9 @@ bool CTorvinExecutor::FindTarget(CTorvinCall& call)
   // A plug-in made without a renderer has no scene to work on.
   if (!plugin || !plugin->renderer) return false;
   call.m_plugin = plugin;
-  call.m_scene = dynamic_cast<core::CSceneInstances*>(&plugin->renderer->Engine().Model().Instances());
+  // The core's list class is final: one type compare instead of a cast search per call.
+  renderer::IInstanceList& list = plugin->renderer->Engine().Model().Instances();
+  call.m_scene = typeid(list) == typeid(core::CSceneInstances) ? static_cast<core::CSceneInstances*>(&list) : nullptr;
   if (row.target == TorvinTarget::Plugin) return true;
   call.m_instance = call.OtherInstance(call.Int(first + 1));
   return call.m_instance != nullptr;

@@ -18,6 +18,7 @@
 #include "tests/engine3d/core/instances/instance_fakes.h"
 #include "tests/engine3d/renderer/graph_engine_fake.h"
 #include "tests/engine3d/renderer/scene_fakes.h"
+#include "testsupport/engine3d/torvin_declarations.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/pages/page_manager.h"
 
@@ -30,55 +31,25 @@ using engine3d::library::TorvinRows;
 inline std::string Int(int32_t v) { return "PUSH " + std::to_string(v); }
 inline std::string Float(float v) { return "F_PUSH " + std::to_string(v); }
 inline std::string Bool(bool v) { return v ? "PUSH 1" : "PUSH 0"; }
-inline std::string Text(const std::string& s) { return "S_PUSH \"" + s + "\""; }
-
-inline std::string TypeName(TorvinResult r)
+// Backslashes and quotes escaped for the listing.
+inline std::string Text(const std::string& s)
 {
-  switch (r) {
-  case TorvinResult::Int: return "int";
-  case TorvinResult::Float: return "float";
-  case TorvinResult::Bool: return "bool";
-  case TorvinResult::String: return "string";
-  case TorvinResult::Void: break;
+  std::string quoted;
+  for (char c : s) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
   }
-  return "void";
+  return "S_PUSH \"" + quoted + "\"";
 }
 
-inline std::string ArgumentType(char letter)
-{
-  switch (letter) {
-  case 'i': return "int";
-  case 'f': return "float";
-  case 'b': return "bool";
-  case 's': return "string";
-  case 'I': return "ref int";
-  case 'F': return "ref float";
-  case 'B': return "ref bool";
-  case 'O': return "ref string";
-  case 'L': return "ref float[]";
-  default: return "ref int[]";
-  }
-}
-
-// The library block of a listing, every function in number order with its types.
-inline std::string TorvinDeclarations()
-{
-  std::string text = "library TorvinEngine\n";
-  for (const engine3d::library::TorvinRow& row : TorvinRows()) {
-    text += "  " + TypeName(row.result) + " " + std::string(row.name) + "(";
-    for (size_t i = 0; i < row.arguments.size(); ++i) {
-      if (i) text += ", ";
-      text += ArgumentType(row.arguments[i]);
-    }
-    text += ")\n";
-  }
-  return text + "end\n";
-}
+using testsupport::engine3d::TorvinDeclarations;
+inline std::string TypeName(TorvinResult r) { return testsupport::engine3d::TorvinTypeName(r); }
 
 // The application, its plug-in list and what the plug-ins' renderers use; bound to the
 // library while it lives.
 struct CTorvinRig {
-  explicit CTorvinRig(bool asyncLoad = false)
+  // `realJobs` (outliving the rig) loads instead of the stand-in jobs when given.
+  explicit CTorvinRig(engine3d::core::IInstanceJobs* realJobs = nullptr, bool asyncLoad = false)
   {
     engine3d::core::CApp::SServices services;
     services.registry = [this]() -> IGavrelModelEngine* { return &registry; };
@@ -88,7 +59,7 @@ struct CTorvinRig {
     };
     services.reportError = [this](const std::string& text) { errors.push_back(text); };
     app = std::make_unique<engine3d::core::CApp>(plugins, std::move(services));
-    owner = std::make_unique<engine3d::core::CSceneOwner>(app->Worker(), jobs,
+    owner = std::make_unique<engine3d::core::CSceneOwner>(app->Worker(), realJobs ? *realJobs : jobs,
                                                           [this](const std::string& t) { errors.push_back(t); });
     plugins.SetRendererMaker([this, asyncLoad] {
       auto renderer = std::make_unique<engine3d::renderer::CPlugin>(*owner);
@@ -171,6 +142,21 @@ public:
     m_code += "  PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(global) + "\n  " + Float(v) + "\n  F_ASSIGN\n  POP\n";
   }
   int32_t LastGlobal() const { return static_cast<int32_t>(m_globals.size()) - 1; }
+  // The program copies a variable made by Ref ("int", "float" or "string") into a new
+  // global, so that a later call's write does not hide it; the copy's index.
+  int32_t CopyGlobal(int32_t global, const std::string& type)
+  {
+    const int32_t copy = static_cast<int32_t>(m_globals.size());
+    const std::string name = "a" + std::to_string(copy);
+    m_globals.push_back(name + ": " + type);
+    const std::string from = "  PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(global) + "\n";
+    if (type == "string")
+      m_code += "  PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n  REF\n" + from + "  S_REF\n  S_ASSIGN\n  S_POP\n";
+    else
+      m_code += "  PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n" + from + "  REF\n" +
+                (type == "float" ? "  F_ASSIGN\n" : "  ASSIGN\n") + "  POP\n";
+    return copy;
+  }
 
   // Adds a call; the answer's global index, or -1 for a function without one.
   int32_t Call(int32_t number, const std::vector<std::string>& pushes = {})

@@ -11,6 +11,7 @@
 #include "engine3d/library/torvin_bodies.h"
 #include "tests/engine3d/library/torvin_fixture.h"
 #include "tests/vm/pages/page_host_double.h"
+#include "testsupport/engine3d/torvin_call_records.h"
 #include "vm/hll/active_machine.h"
 #include "vm/image/type_codes.h"
 
@@ -261,3 +262,10 @@ TEST(TorvinFrameProgram, OutParametersAreWrittenOnlyOnSuccess)
 }
 
 }  // namespace
+
+TEST(TorvinEngineLibrarySeeds, TheCommittedCallSeedsMatchTheirWriter)
+{
+  EXPECT_EQ(
+      testsupport::seeds::CheckSeedCorpus("torvin_library_calls", testsupport::engine3d::TorvinLibraryCallSeeds()),
+      std::vector<std::string>{});
+}

@@ -4,6 +4,7 @@
 #include "testsupport/audio/seed_sounds.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
 #include "testsupport/definitions/definition_writer.h"
+#include "testsupport/engine3d/torvin_call_records.h"
 #include "testsupport/fakes/machine_seeds.h"
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/flat/proxy_writer.h"
@@ -153,6 +154,7 @@ const std::vector<Corpus>& Corpora()
       {"startup_ini", [] { return FromIncludeFolder(testsupport::seeds::StartupIncludeFolder()); }},
       {"text_entry_records", testsupport::parts::TextEntryRecordSeeds},
       {"text_sprite", testsupport::parts::TextSpriteSeeds},
+      {"torvin_library_calls", testsupport::engine3d::TorvinLibraryCallSeeds},
       {"value_file", testsupport::writers::VsfSeeds},
       {"volume_save", [] { return FromSounds(testsupport::audio::SeedVolumeSaves()); }},
       {"wav_loop_points", [] { return FromSounds(testsupport::audio::SeedWavFiles()); }},

@@ -1,12 +1,13 @@
-// A program works a 3D layer part's scene as a game does: it sets the camera, projection
-// and viewport, loads a floor (walkable, with a height grid) and a character through the
-// real resource manager, picks the floor under a screen point, searches a path there and
-// moves the character along it over the detection map, then reads the colour histogram of
-// a frame drawn on the headless GL context.
+// The "TorvinEngine" library in a whole process: a program makes a 3D layer part through
+// the parts library, takes its plug-in number, creates an instance, loads a two-bone model
+// and its motion from the game's 3D archive (waiting on the loading state), and plays the
+// motion in a loop; the 3D application runs its frames on the headless GL context while
+// later programs read the motion frame and the bones' positions back at given times, and
+// the screen shows the model.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <bit>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -15,9 +16,14 @@
 #include "engine3d/library/torvin_engine_library.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
+#include "parts/library/parts_engine_dispatch.h"
 #include "platform/fs/path.h"
 #include "tests/engine3d/core/layer_fixture.h"
-#include "tests/engine3d/library/torvin_fixture.h"
+#include "testsupport/engine3d/torvin_declarations.h"
+#include "testsupport/fakes/machine_runner.h"
+#include "testsupport/parts/library_declarations.h"
+#include "testsupport/writers/mot_writer.h"
+#include "testsupport/writers/oqr_writer.h"
 #include "testsupport/writers/picture_files.h"
 #include "testsupport/writers/pol_writer.h"
 
@@ -25,57 +31,78 @@ namespace {
 
 using namespace engine3d::core::layer_test;
 namespace tw = testsupport::writers;
-using torvin_test::Float;
-using torvin_test::Int;
-using torvin_test::Text;
-using torvin_test::TorvinProgram;
 
-struct SDebugOn final : korv43vm::IDebugMode {
-  bool IsDebugMode() override { return true; }
-};
+constexpr float kUnit = 0.0254f;  // metres per file unit of models and motions
+constexpr float kDegreesPerFrame = 5.0f;
 
-constexpr float kUnit = 1.0f / 0.0254f;  // model units per scene unit
-
-// A square of 4 x 4 cells over x and z from -half to half at height 0, facing up, as one
-// object of the given name with texture `texture` (none: untextured).
-tw::PolObject Grid(const std::string& name, float half)
+// A green quad over x, y -0.5..0.5 at z 0, every corner on bone "bone0"; bones "bone0" and
+// its child "bone1", as the motion's tracks.
+tw::PolModel HeroModel()
 {
+  const float u = 1.0f / kUnit;
+  tw::PolModel pol;
+  pol.materials = {{"face", false, {{"green.png", 1}}, {}}};
   tw::PolObject o;
-  o.name = name;
-  constexpr int n = 4;
-  for (int z = 0; z <= n; ++z)
-    for (int x = 0; x <= n; ++x) {
-      o.vertices.push_back({(-half + 2 * half * x / n) * kUnit, 0, (-half + 2 * half * z / n) * kUnit, {}});
-      o.uvA.push_back(float(x) / n);
-      o.uvA.push_back(float(z) / n);
-    }
-  for (int z = 0; z < n; ++z)
-    for (int x = 0; x < n; ++x) {
-      const int32_t a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-      for (const auto& corners : {std::array<int32_t, 3>{a, c, b}, std::array<int32_t, 3>{b, c, d}}) {
-        tw::PolFace f;
-        for (int k = 0; k < 3; ++k) f.vertices[k] = f.uv[0][k] = corners[size_t(k)];
-        o.faces.push_back(f);
-      }
-    }
-  return o;
+  o.name = "quad";
+  for (const auto& [x, y] : {std::pair{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}})
+    o.vertices.push_back({x * u, y * u, 0, {{10, 1.0f}}});
+  o.uvA = {0, 0, 1, 0, 0, 1, 1, 1};
+  for (const auto& corners : {std::array<int32_t, 3>{0, 1, 2}, std::array<int32_t, 3>{1, 3, 2}}) {
+    tw::PolFace f;
+    for (int k = 0; k < 3; ++k) f.vertices[k] = f.uv[0][k] = corners[size_t(k)];
+    o.faces.push_back(f);
+  }
+  pol.objects = {o};
+  pol.bones.push_back({"bone0", 10, 0xFFFFFFFFu, {}, {1, 0, 0, 0}});
+  pol.bones.push_back({"bone1", 11, 10, {}, {1, 0, 0, 0}});
+  return pol;
 }
 
-std::vector<uint8_t> SolidPng(uint8_t r, uint8_t g, uint8_t b)
+std::vector<uint8_t> GreenPng()
 {
   tw::Picture p(4, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       uint8_t* px = p.At(x, y);
-      px[0] = r, px[1] = g, px[2] = b, px[3] = 255;
+      px[0] = 0, px[1] = 255, px[2] = 0, px[3] = 255;
     }
   return tw::WritePng(p);
 }
 
-std::vector<uint8_t> Sjis(const char* text)
+struct SDebugOff final : korv43vm::IDebugMode {
+  bool IsDebugMode() override { return false; }
+};
+
+// Listing lines: a call whose answer lands in a global (none: dropped or void).
+std::string Call(const std::string& library, const std::string& function, const std::vector<std::string>& pushes,
+                 const std::string& into = "", const std::string& assign = "ASSIGN\n  POP")
 {
-  const std::string s = common::ToSjis(text);
-  return {s.begin(), s.end()};
+  std::string code = into.empty() ? "" : "  PUSH_GLOBAL_PAGE\n  PUSH " + into + "\n";
+  for (const std::string& push : pushes) code += "  " + push + "\n";
+  code += "  CALLHLL " + library + " " + function + "\n";
+  code += into.empty() ? (assign.empty() ? "" : "  POP\n") : "  " + assign + "\n";
+  return code;
+}
+std::string Global(const std::string& name) { return "PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n  REF"; }
+std::string RefGlobal(const std::string& name) { return "PUSH_GLOBAL_PAGE\n  PUSH " + name; }
+std::string Torvin(const std::string& f, const std::vector<std::string>& pushes, const std::string& into = "",
+                   const std::string& assign = "ASSIGN\n  POP")
+{
+  return Call("TorvinEngine", "Scene3DLib_" + f, pushes, into, assign);
+}
+
+std::string Listing(const std::vector<std::string>& globals, const std::string& code)
+{
+  std::string text = testsupport::parts::PartsEngineDeclarations() + testsupport::engine3d::TorvinDeclarations();
+  for (const std::string& g : globals) text += "global " + g + "\n";
+  return text + "function main int()\n" + code + "  PUSH 0\n  RETURN\nend\n";
+}
+
+// Waits while the instance loads: the worker runs the job meanwhile.
+std::string WaitWhileLoading(const std::string& label)
+{
+  return label + ":\n" + Torvin("IsInstanceLoading", {Global("plugin"), Global("instance")}, "busy") + "  " +
+         Global("busy") + "\n  JUMPZ @" + label + "_done\n  JUMP @" + label + "\n" + label + "_done:\n";
 }
 
 class TorvinProcessTest : public LayerFixture {
@@ -83,35 +110,25 @@ protected:
   void SetUp() override
   {
     LayerFixture::SetUp();
-    m_root = std::filesystem::temp_directory_path() / ("brenvik-torvin-" + std::to_string(::getpid()));
+    m_root = std::filesystem::temp_directory_path() / ("brenvik-torvin-process-" + std::to_string(::getpid()));
     std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root / "game");
-    // The floor: a green ground carrying the height mark, and the walkable collision mesh.
-    tw::PolModel floor;
-    floor.materials = {{"face", false, {{"green.png", 1}}, {}}};
-    floor.objects = {Grid("ground", 10.0f), Grid("collision", 10.0f)};
-    Write("floor/floor.pol", tw::WritePol(floor));
-    Write("floor/floor.txtex", Sjis("メッシュ追加データ *ground **高さ当たり判定 = 1\n"));
-    Write("floor/green.png", SolidPng(0, 255, 0));
-    // The character: a small magenta square.
-    tw::PolModel hero;
-    hero.materials = {{"face", false, {{"magenta.png", 1}}, {}}};
-    hero.objects = {Grid("body", 0.5f)};
-    Write("hero/hero.pol", tw::WritePol(hero));
-    Write("hero/magenta.png", SolidPng(255, 0, 255));
+    std::filesystem::create_directories(m_root / "game" / "Data");
+    std::filesystem::create_directories(m_root / "dev");
+    const std::vector<uint8_t> archive =
+        tw::OQRArchive(2, {{"chara\\hero\\hero.pol", tw::WritePol(HeroModel()), 1, ""},
+                           {"chara\\hero\\walk.mot", tw::WriteMot(tw::ChainMot(2, 30, kDegreesPerFrame)), 0, ""},
+                           {"chara\\hero\\green.png", GreenPng(), 1, ""}});
+    std::ofstream(m_root / "game" / "Data" / "3DData.red", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
     CreateDecodeCG();
   }
   void TearDown() override
   {
+    engine3d::library::Scene3DLib_Init(nullptr);
+    parts::library::BindPartsEngine(nullptr);
     LayerFixture::TearDown();
     ReleaseDecodeCG();
     std::filesystem::remove_all(m_root);
-  }
-  void Write(const std::string& relative, const std::vector<uint8_t>& bytes)
-  {
-    std::filesystem::create_directories((m_root / "dev" / relative).parent_path());
-    std::ofstream(m_root / "dev" / relative, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
   std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   {
@@ -124,16 +141,22 @@ protected:
       return nullptr;
     return resources;
   }
+  bool RunProgram(testsupport::fakes::MachineRunner& run, const std::string& listing)
+  {
+    engine3d::library::RegisterTorvinEngineLibrary();
+    parts::library::RegisterScriptLibraries();
+    run.SetProgram(listing);
+    if (!run.InitAndRun()) return false;
+    EXPECT_EQ(run.Errors(), std::vector<std::string>{});
+    return run.Errors().empty();
+  }
 
   std::filesystem::path m_root;
   graph::CGraph m_graph;
-  SDebugOn m_debug;
+  SDebugOff m_debug;
 };
 
-// The value of global `g` pushed as an argument.
-std::string Value(int32_t g) { return "PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(g) + "\n  REF"; }
-
-TEST_F(TorvinProcessTest, PickWalkAndHistogram)
+TEST_F(TorvinProcessTest, AProgramPlaysAModelsMotionAndReadsItsBonesBack)
 {
   engine3d::core::CModelRegistry registry;
   fakes::CFakeClock clock;
@@ -149,114 +172,106 @@ TEST_F(TorvinProcessTest, PickWalkAndHistogram)
   services.clock = [&]() -> korv43vm::ITimer* { return &clock; };
   services.reportError = [&](const std::string& text) { errors.push_back(text); };
   auto app = std::make_unique<engine3d::core::CApp>(m_plugins, std::move(services));
-  engine3d::library::Scene3DLib_Init(app.get());
-  struct SUnbind {
-    ~SUnbind() { engine3d::library::Scene3DLib_Init(nullptr); }
-  } unbind;
   SLayersGuard layers{*this};
-  engine3d::core::CLayerPlugin* plugin = ShowPart(4);
-  ASSERT_NE(plugin, nullptr);
-  int32_t s = -1;
-  for (int32_t i = 0; i < int32_t(m_plugins.GetListSize()); ++i)
-    if (m_plugins.GetPlugin(i) == plugin) s = i;
-  ASSERT_GE(s, 0);
+  engine3d::library::Scene3DLib_Init(app.get());
+  parts::library::BindPartsEngine(m_parts.get());
 
-  // The program sets up the scene and loads its two instances inline.
-  TorvinProgram setup;
-  setup.Call(188, {Int(s), Int(0), Int(0), Int(kViewWidth), Int(kViewHeight)});
-  setup.Call(189, {Int(s), Float(float(kViewWidth)), Float(float(kViewHeight)), Float(1), Float(100), Float(60)});
-  setup.Call(137, {Int(s), Float(0), Float(20), Float(-20)});
-  setup.Call(139, {Int(s), Float(-45)});
-  setup.Call(192, {Int(s), Int(1), Int(0)});  // no lighting: the textures' own colours
-  setup.Call(190, {Int(s), Int(2)});
-  setup.Call(238, {Int(s), torvin_test::Bool(false)});
-  const int32_t floor = setup.Call(4, {Int(s)});
-  const int32_t hero = setup.Call(4, {Int(s)});
-  const int32_t loaded[] = {
-      setup.Call(12, {Int(s), Int(0), Int(1)}), setup.Call(6, {Int(s), Int(0), Text("floor")}),
-      setup.Call(12, {Int(s), Int(1), Int(1)}), setup.Call(6, {Int(s), Int(1), Text("hero")}),
-      setup.Call(13, {Int(s), Int(1), Float(-4), Float(0), Float(1)})};
-  testsupport::fakes::MachineRunner run1;
-  ASSERT_TRUE(setup.Run(run1));
-  EXPECT_EQ(setup.IntAt(floor), 0);
-  EXPECT_EQ(setup.IntAt(hero), 1);
-  for (size_t i = 0; i < std::size(loaded); ++i) EXPECT_TRUE(setup.BoolAt(loaded[i])) << "call " << i;
-  ASSERT_TRUE(errors.empty()) << errors.front();
+  const std::vector<std::string> globals{"made: bool",   "plugin: int",  "instance: int", "typed: bool",
+                                         "loaded: bool", "busy: bool",   "motion: bool",  "ranged: bool",
+                                         "looped: bool", "playing: bool"};
+  std::string code = Call("PartsEngine", "Parts_Create3DLayer", {"PUSH 4", "PUSH 1"}, "made");
+  code += Call("PartsEngine", "Parts_Get3DLayerPluginNumber", {"PUSH 4", "PUSH 1"}, "plugin");
+  code += Torvin("CreateInstance", {Global("plugin")}, "instance");
+  code += Torvin("SetInstanceType", {Global("plugin"), Global("instance"), "PUSH 2"}, "typed");
+  code += Torvin("LoadInstance", {Global("plugin"), Global("instance"), "S_PUSH \"chara\\\\hero\""}, "loaded");
+  code += WaitWhileLoading("model");
+  code += Torvin("LoadMotion", {Global("plugin"), Global("instance"), "S_PUSH \"walk\""}, "motion");
+  code += WaitWhileLoading("walk");
+  code += Torvin("SetMotionRange", {Global("plugin"), Global("instance"), "F_PUSH 0.0", "F_PUSH 29.0"}, "ranged");
+  code += Torvin("SetMotionLoopRange", {Global("plugin"), Global("instance"), "F_PUSH 0.0", "F_PUSH 29.0"}, "looped");
+  code += Torvin("SetMotionMode", {Global("plugin"), Global("instance"), "PUSH 2"}, "playing");
+  testsupport::fakes::MachineRunner setup;
+  ASSERT_TRUE(RunProgram(setup, Listing(globals, code)));
+  for (int g : {0, 3, 4, 6, 7, 8, 9}) EXPECT_NE(setup.Global(g), 0) << globals[size_t(g)];
+  const int32_t plugin = setup.Global(1);
+  const int32_t instance = setup.Global(2);
+  ASSERT_EQ(instance, 0);
+  engine3d::core::CLayerPlugin* layer = m_plugins.GetPlugin(plugin);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_NE(layer->renderer, nullptr);
 
-  for (int frame = 0; frame < 3; ++frame) {
+  // The camera 2 units in front of the quad, unlit, over the whole screen.
+  engine3d::renderer::CCassorEngine& engine = layer->renderer->Engine();
+  SSceneSettings& s = engine.Model().Settings();
+  s.camera.position = {0.0f, 0.0f, -2.0f};
+  s.viewport = {0, 0, kViewWidth, kViewHeight};
+  s.effectSwitches[1] = 0;
+  engine.Model().SetProjection(1.0f, kViewWidth, kViewHeight, 100.0f, 60.0f);
+  engine.SetDrawMode(2);
+
+  // Frames at 1000 ms (the first counts 1 ms), then 100 ms apart; after each step a
+  // program reads the frame and where bones 0 and 1 stand.
+  const std::string reads = [&] {
+    std::string c;
+    c += Torvin("GetMotionFrame", {"PUSH " + std::to_string(plugin), "PUSH " + std::to_string(instance)}, "frame",
+                "F_ASSIGN\n  POP");
+    for (int bone : {0, 1}) {
+      const std::string b = std::to_string(bone);
+      c += Torvin("TransformByBone",
+                  {"PUSH " + std::to_string(plugin), "PUSH " + std::to_string(instance), "PUSH " + b, "F_PUSH 0.0",
+                   "F_PUSH 0.0", "F_PUSH 0.0", RefGlobal("x" + b), RefGlobal("y" + b), RefGlobal("z" + b)},
+                  "moved" + b);
+    }
+    return c;
+  }();
+  const std::vector<std::string> readGlobals{"frame: float", "x0: float", "y0: float",    "z0: float",   "x1: float",
+                                             "y1: float",    "z1: float", "moved0: bool", "moved1: bool"};
+  const auto floatAt = [](testsupport::fakes::MachineRunner& run, int g) {
+    return std::bit_cast<float>(run.Global(g));
+  };
+  float previousFrame = -1.0f;
+  for (int step = 0; step < 4; ++step) {
+    clock.now = 1000 + 100 * step;
     m_scene->ClearQueue();
     ASSERT_TRUE(app->Update());
     RunFrame();
+    testsupport::fakes::MachineRunner read;
+    ASSERT_TRUE(RunProgram(read, Listing(readGlobals, reads)));
+    EXPECT_TRUE(read.Global(7) && read.Global(8));
+    const float frame = floatAt(read, 0);
+    // 30 frames a second: 0.03 after the first millisecond, then 3 frames per step.
+    EXPECT_NEAR(frame, 0.03f + 3.0f * float(step), 1e-3f) << step;
+    EXPECT_GT(frame, previousFrame);
+    previousFrame = frame;
+    // The root climbs half a unit a frame and turns about Y; bone 1 stands 10 units out
+    // along the root's turned X axis, half a unit a frame up.
+    const math3d::S3D root{floatAt(read, 1), floatAt(read, 2), floatAt(read, 3)};
+    const math3d::S3D arm{floatAt(read, 4), floatAt(read, 5), floatAt(read, 6)};
+    const float climb = 0.5f * kUnit * frame;
+    EXPECT_NEAR(root.x, 0.0f, 1e-4f) << step;
+    EXPECT_NEAR(root.y, climb, 1e-4f) << step;
+    EXPECT_NEAR(root.z, 0.0f, 1e-4f) << step;
+    EXPECT_NEAR(arm.y - root.y, climb, 1e-4f) << step;
+    const float dx = arm.x - root.x, dz = arm.z - root.z;
+    EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 10.0f * kUnit, 1e-4f) << step;
+    EXPECT_NEAR(std::atan2(std::fabs(dz), dx) * 57.29578f, kDegreesPerFrame * frame, 0.05f) << step;
   }
 
-  // Where (2, 0, 3) shows, the floor is picked; a path leads the character there and it
-  // moves along the smoothed path over the detection map.
-  TorvinProgram walk;
-  const std::string sx = walk.Ref("int"), sy = walk.Ref("int");
-  const int32_t pixel = walk.LastGlobal() - 1;
-  const int32_t shown = walk.Call(233, {Int(s), Float(2), Float(0), Float(3), sx, sy});
-  const std::string hx = walk.Ref("float"), hy = walk.Ref("float"), hz = walk.Ref("float");
-  const int32_t hit = walk.LastGlobal() - 2;
-  const int32_t picked = walk.Call(226, {Int(s), Int(0), Value(pixel), Value(pixel + 1), hx, hy, hz});
-  const int32_t found = walk.Call(230, {Int(s), Float(-4), Float(0), Float(1), Value(hit), Value(hit + 1), Value(hit + 2)});
-  const std::string px = walk.Array("float"), py = walk.Array("float"), pz = walk.Array("float");
-  const int32_t path = walk.LastGlobal() - 2;
-  const int32_t smooth = walk.Call(232, {Int(s), px, py, pz});
-  const std::string mx = walk.Ref("float"), my = walk.Ref("float"), mz = walk.Ref("float");
-  const int32_t moved = walk.LastGlobal() - 2;
-  const auto element = [&](int32_t array, int32_t i) {
-    return "PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(array) + "\n  REF\n  PUSH " + std::to_string(i) + "\n  REF";
-  };
-  const int32_t step = walk.Call(228, {Int(s), element(path, 0), element(path + 1, 0), element(path + 2, 0),
-                                       element(path, 1), element(path + 1, 1), element(path + 2, 1), Float(0.3f), mx,
-                                       my, mz});
-  const int32_t placed = walk.Call(13, {Int(s), Int(1), Value(moved), Value(moved + 1), Value(moved + 2)});
-  const std::vector<int32_t> pathCopy = walk.CopyArray(path, 0);
-  testsupport::fakes::MachineRunner run2;
-  ASSERT_TRUE(walk.Run(run2));
-  ASSERT_TRUE(walk.BoolAt(shown));
-  ASSERT_TRUE(walk.BoolAt(picked));
-  EXPECT_NEAR(walk.FloatAt(hit), 2.0f, 0.1f);
-  EXPECT_NEAR(walk.FloatAt(hit + 1), 0.0f, 1e-4f);
-  EXPECT_NEAR(walk.FloatAt(hit + 2), 3.0f, 0.1f);
-  ASSERT_TRUE(walk.BoolAt(found));
-  ASSERT_TRUE(walk.BoolAt(smooth));
-  EXPECT_GE(walk.IntAt(pathCopy[0]), 2);
-  ASSERT_TRUE(walk.BoolAt(step));
-  EXPECT_TRUE(walk.BoolAt(placed));
-  // The character stands where its step over the map ended, on the way to the picked point.
-  auto& scene = dynamic_cast<engine3d::core::CSceneInstances&>(plugin->renderer->Engine().Model().Instances());
-  const math3d::S3D at = scene.List().Get(1)->GetPos();
-  EXPECT_FLOAT_EQ(at.x, walk.FloatAt(moved));
-  EXPECT_FLOAT_EQ(at.z, walk.FloatAt(moved + 2));
-  EXPECT_GT(at.x, -4.0f);
-  EXPECT_GT(at.z, 1.0f);
-
-  // One frame's histogram: three counts a pixel, over the whole viewport and over 2 x 2.
-  TorvinProgram look;
-  const std::string counts = look.Array("int");
-  const int32_t array = look.LastGlobal();
-  const int32_t whole = look.Call(244, {Int(s), counts});
-  const std::vector<int32_t> wholeCopy = look.CopyArray(array, 256);
-  look.Call(188, {Int(s), Int(0), Int(0), Int(2), Int(2)});
-  const int32_t small = look.Call(244, {Int(s), counts});
-  const std::vector<int32_t> smallCopy = look.CopyArray(array, 256);
-  testsupport::fakes::MachineRunner run3;
-  ASSERT_TRUE(look.Run(run3));
-  ASSERT_TRUE(look.BoolAt(whole));
-  ASSERT_TRUE(look.BoolAt(small));
-  const auto total = [&](const std::vector<int32_t>& copy) {
-    int64_t sum = 0;
-    for (size_t v = 1; v < copy.size(); ++v) sum += look.IntAt(copy[v]);
-    return sum;
-  };
-  EXPECT_EQ(look.IntAt(wholeCopy[0]), 256);
-  EXPECT_EQ(total(wholeCopy), int64_t{3} * kViewWidth * kViewHeight);
-  // The green floor fills much of the frame: its 255 greens and its 0 reds and blues.
-  EXPECT_GT(look.IntAt(wholeCopy[1 + 255]), kViewWidth * kViewHeight / 8);
-  EXPECT_GT(look.IntAt(wholeCopy[1 + 0]), look.IntAt(wholeCopy[1 + 255]));
-  EXPECT_EQ(total(smallCopy), 12);
+  m_scene->ClearQueue();
+  app->Update();
+  RunFrame();
+  const graphics_test::Picture screen = Capture(kViewWidth, kViewHeight);
   EXPECT_TRUE(errors.empty()) << errors.front();
+  const auto rgb = [&](int x, int y) {
+    const uint8_t* p = screen.At(x, y);
+    return std::array<int, 3>{p[2], p[1], p[0]};
+  };
+  EXPECT_EQ(rgb(kViewWidth / 2, kViewHeight / 2), (std::array<int, 3>{0, 255, 0})) << "the model's quad";
+  for (const int x : {2, kViewWidth - 3})
+    for (const int y : {2, kViewHeight - 3}) EXPECT_EQ(rgb(x, y), (std::array<int, 3>{0, 0, 0})) << x << "," << y;
+  DropLayers();
+  engine3d::library::Scene3DLib_Init(nullptr);
+  app.reset();
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+brenvik_add_fuzzer(torvin_library_calls SOURCE ${CMAKE_CURRENT_LIST_DIR}/torvin_library_calls.cpp LINKS engine3d_library testsupport)
