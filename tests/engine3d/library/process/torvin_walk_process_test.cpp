@@ -52,7 +52,7 @@ tw::PolObject Grid(const std::string& name, float half)
   for (int z = 0; z < n; ++z)
     for (int x = 0; x < n; ++x) {
       const int32_t a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
-      for (const auto& corners : {std::array<int32_t, 3>{a, c, b}, std::array<int32_t, 3>{b, c, d}}) {
+      for (const auto& corners : {std::array<int32_t, 3>{a, b, c}, std::array<int32_t, 3>{b, d, c}}) {
         tw::PolFace f;
         for (int k = 0; k < 3; ++k) f.vertices[k] = f.uv[0][k] = corners[size_t(k)];
         o.faces.push_back(f);
@@ -191,46 +191,59 @@ TEST_F(TorvinWalkProcessTest, PickWalkAndHistogram)
 
   // Where (2, 0, 3) shows, the floor is picked; a path leads the character there and it
   // moves along the smoothed path over the detection map.
+  TorvinProgram pick;
+  const std::string sx = pick.Ref("int"), sy = pick.Ref("int");
+  const int32_t pixel = pick.LastGlobal() - 1;
+  const int32_t shown = pick.Call(233, {Int(s), Float(2), Float(0), Float(3), sx, sy});
+  const std::string hx = pick.Ref("float"), hy = pick.Ref("float"), hz = pick.Ref("float");
+  const int32_t hit = pick.LastGlobal() - 2;
+  const int32_t picked = pick.Call(226, {Int(s), Int(0), Value(pixel), Value(pixel + 1), hx, hy, hz});
+  const int32_t found = pick.Call(230, {Int(s), Float(-4), Float(0), Float(1), Value(hit), Value(hit + 1), Value(hit + 2)});
+  const std::string px = pick.Array("float"), py = pick.Array("float"), pz = pick.Array("float");
+  const int32_t path = pick.LastGlobal() - 2;
+  const int32_t smooth = pick.Call(232, {Int(s), px, py, pz});
+  const std::vector<int32_t> pathCopy = pick.CopyArray(path, 0);
+  testsupport::fakes::MachineRunner run2;
+  ASSERT_TRUE(pick.Run(run2));
+  ASSERT_TRUE(pick.BoolAt(shown));
+  ASSERT_TRUE(pick.BoolAt(picked)) << pick.IntAt(pixel) << "," << pick.IntAt(pixel + 1);
+  // A pixel of the 40 x 30 viewport covers about half a unit of the floor there.
+  EXPECT_NEAR(pick.FloatAt(hit), 2.0f, 1.0f);
+  EXPECT_NEAR(pick.FloatAt(hit + 1), 0.0f, 1e-4f);
+  EXPECT_NEAR(pick.FloatAt(hit + 2), 3.0f, 1.0f);
+  ASSERT_TRUE(pick.BoolAt(found));
+  ASSERT_TRUE(pick.BoolAt(smooth));
+  const int32_t points = pick.IntAt(pathCopy[0]);
+  ASSERT_GE(points, 2);
+
+  // The character walks the smoothed path point by point, each step moved over the map.
   TorvinProgram walk;
-  const std::string sx = walk.Ref("int"), sy = walk.Ref("int");
-  const int32_t pixel = walk.LastGlobal() - 1;
-  const int32_t shown = walk.Call(233, {Int(s), Float(2), Float(0), Float(3), sx, sy});
-  const std::string hx = walk.Ref("float"), hy = walk.Ref("float"), hz = walk.Ref("float");
-  const int32_t hit = walk.LastGlobal() - 2;
-  const int32_t picked = walk.Call(226, {Int(s), Int(0), Value(pixel), Value(pixel + 1), hx, hy, hz});
-  const int32_t found = walk.Call(230, {Int(s), Float(-4), Float(0), Float(1), Value(hit), Value(hit + 1), Value(hit + 2)});
-  const std::string px = walk.Array("float"), py = walk.Array("float"), pz = walk.Array("float");
-  const int32_t path = walk.LastGlobal() - 2;
-  const int32_t smooth = walk.Call(232, {Int(s), px, py, pz});
+  const std::string wx = walk.Array("float"), wy = walk.Array("float"), wz = walk.Array("float");
+  const int32_t route = walk.LastGlobal() - 2;
+  walk.Call(232, {Int(s), wx, wy, wz});
   const std::string mx = walk.Ref("float"), my = walk.Ref("float"), mz = walk.Ref("float");
   const int32_t moved = walk.LastGlobal() - 2;
   const auto element = [&](int32_t array, int32_t i) {
     return "PUSH_GLOBAL_PAGE\n  PUSH v" + std::to_string(array) + "\n  REF\n  PUSH " + std::to_string(i) + "\n  REF";
   };
-  const int32_t step = walk.Call(228, {Int(s), element(path, 0), element(path + 1, 0), element(path + 2, 0),
-                                       element(path, 1), element(path + 1, 1), element(path + 2, 1), Float(0.3f), mx,
-                                       my, mz});
-  const int32_t placed = walk.Call(13, {Int(s), Int(1), Value(moved), Value(moved + 1), Value(moved + 2)});
-  const std::vector<int32_t> pathCopy = walk.CopyArray(path, 0);
-  testsupport::fakes::MachineRunner run2;
-  ASSERT_TRUE(walk.Run(run2));
-  ASSERT_TRUE(walk.BoolAt(shown));
-  ASSERT_TRUE(walk.BoolAt(picked));
-  EXPECT_NEAR(walk.FloatAt(hit), 2.0f, 0.1f);
-  EXPECT_NEAR(walk.FloatAt(hit + 1), 0.0f, 1e-4f);
-  EXPECT_NEAR(walk.FloatAt(hit + 2), 3.0f, 0.1f);
-  ASSERT_TRUE(walk.BoolAt(found));
-  ASSERT_TRUE(walk.BoolAt(smooth));
-  EXPECT_GE(walk.IntAt(pathCopy[0]), 2);
-  ASSERT_TRUE(walk.BoolAt(step));
-  EXPECT_TRUE(walk.BoolAt(placed));
+  std::vector<int32_t> steps;
+  for (int32_t i = 1; i < points; ++i) {
+    steps.push_back(walk.Call(228, {Int(s), element(route, i - 1), element(route + 1, i - 1), element(route + 2, i - 1),
+                                    element(route, i), element(route + 1, i), element(route + 2, i), Float(0.3f), mx,
+                                    my, mz}));
+    steps.push_back(walk.Call(13, {Int(s), Int(1), Value(moved), Value(moved + 1), Value(moved + 2)}));
+  }
+  testsupport::fakes::MachineRunner run2b;
+  ASSERT_TRUE(walk.Run(run2b));
+  for (int32_t answer : steps) EXPECT_TRUE(walk.BoolAt(answer));
+
   // The character stands where its step over the map ended, on the way to the picked point.
   auto& scene = dynamic_cast<engine3d::core::CSceneInstances&>(plugin->renderer->Engine().Model().Instances());
   const math3d::S3D at = scene.List().Get(1)->GetPos();
   EXPECT_FLOAT_EQ(at.x, walk.FloatAt(moved));
   EXPECT_FLOAT_EQ(at.z, walk.FloatAt(moved + 2));
-  EXPECT_GT(at.x, -4.0f);
-  EXPECT_GT(at.z, 1.0f);
+  EXPECT_NEAR(at.x, pick.FloatAt(hit), 0.05f);
+  EXPECT_NEAR(at.z, pick.FloatAt(hit + 2), 0.05f);
 
   // One frame's histogram: three counts a pixel, over the whole viewport and over 2 x 2.
   TorvinProgram look;
