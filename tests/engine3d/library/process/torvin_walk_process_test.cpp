@@ -254,8 +254,12 @@ TEST_F(TorvinWalkProcessTest, PickWalkAndHistogram)
   look.Call(188, {Int(s), Int(0), Int(0), Int(2), Int(2)});
   const int32_t small = look.Call(244, {Int(s), counts});
   const std::vector<int32_t> smallCopy = look.CopyArray(array, 256);
+  const int32_t cleared = look.Call(240, {Int(s)});  // the loaded instances keep what they hold
+  const int32_t stillThere = look.Call(244, {Int(s), counts});
   testsupport::fakes::MachineRunner run3;
   ASSERT_TRUE(look.Run(run3));
+  EXPECT_TRUE(look.BoolAt(cleared));
+  EXPECT_TRUE(look.BoolAt(stillThere));
   ASSERT_TRUE(look.BoolAt(whole));
   ASSERT_TRUE(look.BoolAt(small));
   const auto total = [&](const std::vector<int32_t>& copy) {
