@@ -65,7 +65,8 @@ struct World {
     for (int i = 0; i < kInstances; ++i) {
       const auto file = root / "dev" / "chara" / Leaf(i) / (Leaf(i) + ".pol");
       std::filesystem::create_directories(file.parent_path());
-      std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      std::ofstream(file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::filesystem::create_directories(root / "game");
     static struct : korv43vm::IDebugMode {
@@ -217,8 +218,9 @@ int main(int argc, char** argv)
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n100 model instances loading; frame while loading / frame without (goal 1.2), loads on the worker /\n"
-              "the same loads inline one after another (goal 1.3):\n");
+  std::printf(
+      "\n100 model instances loading; frame while loading / frame without (goal 1.2), loads on the worker /\n"
+      "the same loads inline one after another (goal 1.3):\n");
   reporter.PrintMinMedianRatio("frame while loading", "BM_FrameWhileLoading", "BM_FrameWithoutLoading");
   reporter.PrintMinMedianRatio("loads on the worker", "BM_LoadsOnTheWorker", "BM_LoadsInline");
   benchmark::Shutdown();

@@ -55,8 +55,7 @@ std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   filesystem::CFilePath development;
   development.SetDebugFirstDirectory();
   development.AddSeparator();
-  auto resources =
-      std::make_unique<engine3d::data::CResourceManager>(factory.Get(), graph, decoder.Get(), debugMode);
+  auto resources = std::make_unique<engine3d::data::CResourceManager>(factory.Get(), graph, decoder.Get(), debugMode);
   if (!resources->Open(base.Get(), development.Get() + "3D")) return nullptr;
   return resources;
 }

@@ -1,7 +1,10 @@
 #include "engine3d/core/app_object.h"
 
+#include <thread>
+
 #include "engine3d/core/engine_model_loaders.h"
 #include "engine3d/core/scene_view.h"
+#include "engine3d/data/error_reporter.h"
 #include "engine3d/data/game_texture.h"
 
 namespace engine3d::core {
@@ -21,10 +24,11 @@ CApp::CApp(CScene3DPlugins& plugins, SServices services)
   m_plugins.SetCreateGate([this] { return PrepareCreation(); });
   if (m_services.clock) {
     m_plugins.SetRendererMaker([this] { return MakeRenderer(); });
-    m_owner.SetViewMaker([this](renderer::CCassorModel& model, bool threadLoading) -> std::unique_ptr<renderer::ISceneView> {
-      return CSceneView::Make(m_graph, m_owner, model, &m_worker,
-                              m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
-    });
+    m_owner.SetViewMaker(
+        [this](renderer::CCassorModel& model, bool threadLoading) -> std::unique_ptr<renderer::ISceneView> {
+          return CSceneView::Make(m_graph, m_owner, model, &m_worker,
+                                  m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
+        });
   }
 }
 
@@ -59,6 +63,8 @@ bool CApp::PrepareCreation()
     m_jobs.SetResources(m_resources.get());
   }
   if (!m_worker.IsRunning() && !m_worker.Start()) return false;
+  // Reports made on this thread show at once; the worker's wait for the frame step's end.
+  data::Set3DMainThread(std::this_thread::get_id());
   if (!m_registry) {
     IGavrelModelEngine* registry = m_services.registry ? m_services.registry() : nullptr;
     if (!registry || !registry->Add(this)) return false;
@@ -98,6 +104,8 @@ bool CApp::SetDrawMode(int32_t index, int32_t mode)
 
 bool CApp::Update()
 {
+  // What the scenes and the worker reported meanwhile is shown together at the end.
+  const data::C3DErrorBatch batch;
   for (size_t i = 0; i < m_plugins.GetListSize(); ++i) {
     CLayerPlugin* plugin = m_plugins.GetPlugin(static_cast<int32_t>(i));
     if (plugin && plugin->renderer && !plugin->renderer->Engine().BuildModel()) return false;

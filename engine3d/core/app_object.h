@@ -59,6 +59,8 @@ public:
   // The scene's draw mode; -1 for a bad index.
   int32_t GetDrawMode(int32_t index) const;
   // Builds every scene's model; the first failure answers false at once, with no purge.
+  // The 3D errors reported meanwhile, and those the worker queued, are shown together at
+  // its end.
   bool Update() override;
   // Before a device reset: every scene's view drops its device objects, then the renderer
   // is let go; the next plug-in creation fetches it.

@@ -99,7 +99,8 @@ bool CInstanceJobs::LoadMotion(CInstance& instance, bool next)
   }
   DropReference(target);
   target = motion;
-  ReadMotionDefinitions(*m_resources, instance.name, motionName, next ? instance.nextMotionState : instance.motionState);
+  ReadMotionDefinitions(*m_resources, instance.name, motionName,
+                        next ? instance.nextMotionState : instance.motionState);
   return true;
 }
 
@@ -135,8 +136,8 @@ void CInstanceJobs::PrepareInstance(CInstance& instance)
   instance.reportError = [](const std::string& message) { data::Report3DError(message); };
 }
 
-void ReadMotionDefinitions(data::CResourceManager& resources, const std::string& model,
-                           const std::string& motionName, geometry::CMotionState& state)
+void ReadMotionDefinitions(data::CResourceManager& resources, const std::string& model, const std::string& motionName,
+                           geometry::CMotionState& state)
 {
   IEXTreeReader* motions = resources.GetDefinitionTree(model + common::SJIS(".モーション"));
   if (!motions) return;

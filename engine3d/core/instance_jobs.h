@@ -34,8 +34,8 @@ private:
 // The frame range of the named motion from the model's motion definitions ("<model>.モーション",
 // the first child whose motion name matches): the frames, the loop frames defaulting to
 // them. The state is unchanged without a matching child; its mode and frame never change.
-void ReadMotionDefinitions(data::CResourceManager& resources, const std::string& model,
-                           const std::string& motionName, geometry::CMotionState& state);
+void ReadMotionDefinitions(data::CResourceManager& resources, const std::string& model, const std::string& motionName,
+                           geometry::CMotionState& state);
 // With a particle effect: the state's frame range from the effect's objects and its loop
 // from the effect's loop frames when both are set (else the same range). True.
 bool UpdateEffectFrameRange(geometry::CInstance& instance);

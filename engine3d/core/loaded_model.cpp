@@ -28,8 +28,8 @@ CLoadedModel::CLoadedModel(models::CPolyData* polyData) : m_polyData(polyData)
     faces.height = meshes[i]->heightCollision;
     faces.faces.reserve(meshes[i]->faces.size());
     for (const models::CPolyFace& face : meshes[i]->faces)
-      faces.faces.push_back({uint32_t(face.corners[0].position), uint32_t(face.corners[1].position),
-                             uint32_t(face.corners[2].position)});
+      faces.faces.push_back(
+          {uint32_t(face.corners[0].position), uint32_t(face.corners[1].position), uint32_t(face.corners[2].position)});
   }
   for (const geometry::SMeshFaces& faces : m_faces) this->meshes.push_back(&faces);
 }

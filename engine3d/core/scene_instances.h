@@ -22,7 +22,9 @@ public:
   // A scene with a 2D detection of its own, which its instances report to.
   CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
                   std::unique_ptr<geometry::C2DDetection> detection)
-      : m_worker(worker), m_list(worker, jobs, asyncLoad), m_ownDetection(std::move(detection)),
+      : m_worker(worker),
+        m_list(worker, jobs, asyncLoad),
+        m_ownDetection(std::move(detection)),
         m_detection(m_ownDetection.get())
   {
   }

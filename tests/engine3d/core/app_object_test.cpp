@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine3d/core/app_object.h"
 #include "engine3d/core/model_registry.h"
+#include "engine3d/data/error_reporter.h"
+#include "platform/window/message_box.h"
 #include "tests/engine3d/renderer/graph_engine_fake.h"
 #include "tests/engine3d/renderer/scene_fakes.h"
 
@@ -209,6 +212,32 @@ TEST(App3D, APluginWaitsForTheResourceManagerWhichIsMadeOnce)
   EXPECT_NE(app->Resources()->GetTextureManager(), nullptr);
   app.reset();
   EXPECT_EQ(plugins.GetListSize(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(App3D, ErrorsOfTheWorkerAreShownTogetherAtTheEndOfTheFrameStep)
+{
+  platform::window::RecordingMessageBoxSink sink;
+  platform::window::ScopedMessageBoxSink scoped{&sink};
+  engine3d::data::Flush3DErrors();
+  CAppRig rig;
+  ASSERT_EQ(rig.app->CreatePlugin(), 0);
+  std::thread([] {
+    engine3d::data::Report3DError("first");
+    engine3d::data::Report3DError("second");
+  }).join();
+  EXPECT_TRUE(sink.shown.empty()) << "queued while no frame step ends";
+  EXPECT_TRUE(rig.app->Update());
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text, "first\nsecond\n");
+  // On the thread that made the plug-in, outside a frame step: shown at once.
+  engine3d::data::Report3DError("now");
+  ASSERT_EQ(sink.shown.size(), 2u);
+  EXPECT_EQ(sink.shown[1].text, "now");
+  engine3d::data::Set3DMainThread({});
 }
 
 }  // namespace

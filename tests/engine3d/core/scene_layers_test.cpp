@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "engine3d/core/app_object.h"
+#include "engine3d/core/instance_view_list.h"
 #include "engine3d/core/loaded_model.h"
 #include "engine3d/core/model_registry.h"
 #include "engine3d/core/scene_instances.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace engine3d::core::layer_test;
+using engine3d::geometry::CInstance;
 namespace tw = testsupport::writers;
 
 struct SDebugOn final : korv43vm::IDebugMode {
@@ -39,7 +41,9 @@ tw::PolModel QuadModel(const std::string& texture)
   pol.materials = {{"face", false, {{texture, 1}}, {}}};
   tw::PolObject o;
   o.name = "quad";
-  o.vertices = {{-0.5f * u, -0.5f * u, 0, {}}, {0.5f * u, -0.5f * u, 0, {}}, {-0.5f * u, 0.5f * u, 0, {}},
+  o.vertices = {{-0.5f * u, -0.5f * u, 0, {}},
+                {0.5f * u, -0.5f * u, 0, {}},
+                {-0.5f * u, 0.5f * u, 0, {}},
                 {0.5f * u, 0.5f * u, 0, {}}};
   o.uvA = {0, 0, 1, 0, 0, 1, 1, 1};
   for (const auto& corners : {std::array<int32_t, 3>{0, 1, 2}, std::array<int32_t, 3>{1, 3, 2}}) {
@@ -111,29 +115,54 @@ protected:
     return bytes;
   }
 
+  // The application object over the test's registry, GL engine, clock and folders.
+  std::unique_ptr<engine3d::core::CApp> MakeApp()
+  {
+    m_clock.now = 1000;
+    engine3d::core::CApp::SServices services;
+    services.registry = [this] { return &m_registry; };
+    services.graphEngine = [this]() -> IGraphEngine* {
+      m_engine->AddRef();
+      return m_engine;
+    };
+    services.makeResources = [this] { return MakeResources(); };
+    services.clock = [this]() -> korv43vm::ITimer* { return &m_clock; };
+    services.reportError = [this](const std::string& text) { m_errors.push_back(text); };
+    return std::make_unique<engine3d::core::CApp>(m_plugins, std::move(services));
+  }
+  // The 3D layer of the part drawing its scene (lighting off) over the viewport, the
+  // camera 2 units in front of the origin, with one instance of the model loading.
+  engine3d::core::CLayerPlugin* ShowScene(int32_t part, const char* model, const std::array<int32_t, 4>& viewport)
+  {
+    engine3d::core::CLayerPlugin* plugin = ShowPart(part);
+    if (!plugin) return nullptr;
+    CCassorEngine& engine = plugin->renderer->Engine();
+    SSceneSettings& s = engine.Model().Settings();
+    s.camera.position = {0.0f, 0.0f, -2.0f};
+    s.viewport = viewport;
+    s.effectSwitches[1] = 0;
+    engine.Model().SetProjection(1.0f, viewport[2], viewport[3], 100.0f, 60.0f);
+    engine.SetDrawMode(2);
+    auto& instances = dynamic_cast<engine3d::core::CSceneInstances&>(engine.Model().Instances()).List();
+    CInstance& instance = *instances.Get(instances.CreateInstance(nullptr));
+    instance.type = CInstance::kPolygon;
+    EXPECT_TRUE(instances.Loader().LoadByName(instance, model));
+    return plugin;
+  }
+
   std::filesystem::path m_root;
   graph::CGraph m_graph;
   SDebugOn m_debug;
+  engine3d::core::CModelRegistry m_registry;
+  fakes::CFakeClock m_clock;
+  std::vector<std::string> m_errors;
 };
 
 TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
 {
   m_engine->PurgeUnused();
   const int64_t deviceBytes = DeviceBytes();
-  engine3d::core::CModelRegistry registry;
-  fakes::CFakeClock clock;
-  clock.now = 1000;
-  std::vector<std::string> errors;
-  engine3d::core::CApp::SServices services;
-  services.registry = [&] { return &registry; };
-  services.graphEngine = [&]() -> IGraphEngine* {
-    m_engine->AddRef();
-    return m_engine;
-  };
-  services.makeResources = [&] { return MakeResources(); };
-  services.clock = [&]() -> korv43vm::ITimer* { return &clock; };
-  services.reportError = [&](const std::string& text) { errors.push_back(text); };
-  auto app = std::make_unique<engine3d::core::CApp>(m_plugins, std::move(services));
+  auto app = MakeApp();
   SLayersGuard layers{*this};
 
   // Each layer over one half of the screen, its camera 2 units in front of the quad.
@@ -146,19 +175,8 @@ TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
   };
   std::array<SLayer, 2> shown{{{4, "left", {0, 0, half, kViewHeight}}, {5, "right", {half, 0, half, kViewHeight}}}};
   for (SLayer& layer : shown) {
-    layer.plugin = ShowPart(layer.part);
+    layer.plugin = ShowScene(layer.part, layer.model, layer.viewport);
     ASSERT_NE(layer.plugin, nullptr);
-    CCassorEngine& engine = layer.plugin->renderer->Engine();
-    SSceneSettings& s = engine.Model().Settings();
-    s.camera.position = {0.0f, 0.0f, -2.0f};
-    s.viewport = layer.viewport;
-    s.effectSwitches[1] = 0;
-    engine.Model().SetProjection(1.0f, layer.viewport[2], layer.viewport[3], 100.0f, 60.0f);
-    engine.SetDrawMode(2);
-    auto& instances = dynamic_cast<engine3d::core::CSceneInstances&>(engine.Model().Instances()).List();
-    engine3d::geometry::CInstance& instance = *instances.Get(instances.CreateInstance(nullptr));
-    instance.type = engine3d::geometry::CInstance::kPolygon;
-    ASSERT_TRUE(instances.Loader().LoadByName(instance, layer.model));
   }
   ASSERT_NE(shown[0].plugin, shown[1].plugin);
   EXPECT_NE(app->Resources(), nullptr);
@@ -179,7 +197,7 @@ TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
   app->Update();
   RunFrame();
   const graphics_test::Picture screen = Capture(kViewWidth, kViewHeight);
-  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_TRUE(m_errors.empty()) << m_errors.front();
   EXPECT_TRUE(MessageTexts().empty());
 
   // The quad fills the middle of each half (about a third of its height); each half's
@@ -223,6 +241,74 @@ TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
   app.reset();
   m_engine->PurgeUnused();
   EXPECT_EQ(DeviceBytes(), deviceBytes);
+}
+
+// A billboard instance's view loads its frames through the resource manager's textures,
+// is drawn once its device objects stand, and fails its update with fewer than four corners.
+TEST_F(SceneLayersTest, ABillboardNeedsItsFourCorners)
+{
+  Write("fx/spark/spark.png", SolidPng(0, 255, 0));
+  Write("fx/spark/spark[1].png", SolidPng(255, 0, 255));
+  auto resources = MakeResources();
+  ASSERT_NE(resources, nullptr);
+  resources->CreateTextureManager();
+  engine3d::core::CInstanceJobs jobs(resources.get());
+  engine3d::core::CSceneInstances scene(nullptr, jobs, false);
+  CInstance& instance = *scene.List().Get(scene.List().CreateInstance(nullptr));
+  instance.type = CInstance::kBillboard;
+  ASSERT_TRUE(scene.List().Loader().LoadByName(instance, "fx\\spark"));
+  EXPECT_EQ(instance.billboardFrameCount, 2);
+
+  CGLViewDevice device(*m_engine);
+  CSurfaceTextureManager textures;
+  {
+    engine3d::core::CInstanceViewList views(nullptr, resources->GetTextureManager(), &device, false);
+    ASSERT_TRUE(views.BuildViews(scene, {}, textures, *m_engine));
+    ASSERT_NE(views.GetView(0)->Billboard(), nullptr);
+    EXPECT_TRUE(views.GetView(0)->Billboard()->ready);
+    EXPECT_EQ(views.GetView(0)->Billboard()->GetFrameCount(), 2);
+    SViewUpdate frame;
+    frame.instances = &scene;
+    frame.right = {1, 0, 0};
+    frame.up = {0, 1, 0};
+    EXPECT_TRUE(views.UpdateViews(frame));
+    CDrawInstanceList list;
+    views.CollectDrawables(list);
+    EXPECT_EQ(list.GetSize(), 1u);
+    instance.billboardCorners.pop_back();
+    EXPECT_FALSE(views.UpdateViews(frame)) << "three corners";
+  }
+  scene.Clear();
+  textures.Clear();
+}
+
+// Before a device reset every scene's view lets its device objects go; drawing goes on
+// without them.
+TEST_F(SceneLayersTest, ADeviceReleaseDropsEverySceneViewsDeviceObjects)
+{
+  m_engine->PurgeUnused();
+  const int64_t deviceBytes = DeviceBytes();
+  auto app = MakeApp();
+  SLayersGuard layers{*this};
+  engine3d::core::CLayerPlugin* plugin = ShowScene(4, "left", {0, 0, kViewWidth, kViewHeight});
+  ASSERT_NE(plugin, nullptr);
+  for (int frame = 0; frame < 40 && (frame < 2 || plugin->renderer->Engine().IsLoading()); ++frame) {
+    m_scene->ClearQueue();
+    ASSERT_TRUE(app->Update());
+    RunFrame();
+    app->Worker().WaitUntilIdle();
+  }
+  m_engine->PurgeUnused();
+  EXPECT_GT(DeviceBytes(), deviceBytes);
+  EXPECT_TRUE(app->ReleaseDeviceObjects());
+  m_engine->PurgeUnused();
+  EXPECT_EQ(DeviceBytes(), deviceBytes);
+  m_scene->ClearQueue();
+  EXPECT_TRUE(app->Update());
+  RunFrame();
+  EXPECT_TRUE(m_errors.empty());
+  DropLayers();
+  app.reset();
 }
 
 }  // namespace

@@ -54,9 +54,10 @@ protected:
     WriteDevelopment("chara/hero/walk.mot", tw::WriteMot(tw::ChainMot(2, 30, 5.0f)));
     WriteDevelopment("chara/hero/run.mot", tw::WriteMot(tw::ChainMot(2, 10, 5.0f)));
     WriteDevelopment("chara/hero/hero.txtex",
-                     engine3d_data_test::TextBytes(common::ToSjis("オフセット位置 = [1.0, 2.0, 3.0]\nスケール = 2.0\n影ボーン半径 = 0.25\n"
-                                    "モーション *歩き **モーション名 = \"walk\" **フレーム = [2.0, 20.0]"
-                                    " *走り **モーション名 = \"run\" **フレーム = [0.0, 9.0] **ループフレーム = [3.0, 6.0]")));
+                     engine3d_data_test::TextBytes(common::ToSjis(
+                         "オフセット位置 = [1.0, 2.0, 3.0]\nスケール = 2.0\n影ボーン半径 = 0.25\n"
+                         "モーション *歩き **モーション名 = \"walk\" **フレーム = [2.0, 20.0]"
+                         " *走り **モーション名 = \"run\" **フレーム = [0.0, 9.0] **ループフレーム = [3.0, 6.0]")));
     WriteDevelopment("plain/plain.pol", tw::WritePol(TwoBonePol()));
     tw::PolModel dressed = TwoBonePol();
     dressed.materials = {{"skin", false, {}, {}}, {"cloth", false, {}, {}}};
@@ -70,8 +71,9 @@ protected:
     floor.objects[0]->faces.push_back(back);
     WriteDevelopment("floor/floor.pol", tw::WritePol(floor));
     WriteDevelopment("light.litp", tw::LitpFile(0, std::vector<float>(41, 0.5f)));
-    WriteDevelopment("fx/spark/spark.3de", engine3d_data_test::TextBytes(common::ToSjis(
-                                                "ループ開始フレーム = 10\nループ終了フレーム = 40\nオブジェクト A = { }\n")));
+    WriteDevelopment("fx/spark/spark.3de",
+                     engine3d_data_test::TextBytes(
+                         common::ToSjis("ループ開始フレーム = 10\nループ終了フレーム = 40\nオブジェクト A = { }\n")));
     Open(true).SetModelLoaders(&engine3d::core::EngineModelLoaders());
     m_jobs = std::make_unique<CInstanceJobs>(m_manager.get());
     m_list = std::make_unique<CInstanceList>(nullptr, *m_jobs, false);
