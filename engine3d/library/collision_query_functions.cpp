@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine3d/core/instance_loading.h"
+#include "engine3d/core/loaded_model.h"
 #include "engine3d/geometry/height_detection.h"
 #include "engine3d/library/instance_resources.h"
 #include "engine3d/library/torvin_bodies.h"
@@ -173,17 +174,8 @@ void GetTextureMemory(CTorvinCall& call)
   call.ReturnInt(static_cast<int32_t>(std::min<int64_t>(model->GetMaterials().GetTextureMemory(), INT32_MAX)));
 }
 
-void GetModelInfo(CTorvinCall& call)
-{
-  const models::CPolyData* model = PolyData(call.Instance());
-  call.ReturnText(model ? model->DumpInfo() : std::string());
-}
-
-void GetMaterialInfo(CTorvinCall& call)
-{
-  const models::CPolyData* model = PolyData(call.Instance());
-  call.ReturnText(model ? model->GetMaterials().GetDescription() : std::string());
-}
+void GetModelInfo(CTorvinCall& call) { call.ReturnText(core::GetModelInfo(call.Instance())); }
+void GetMaterialInfo(CTorvinCall& call) { call.ReturnText(core::GetMaterialInfo(call.Instance())); }
 
 // The model's box moved by the base matrix alone (not by position, rotation or scale); for
 // a particle effect, every position key of every object widened by its generation

@@ -2,8 +2,7 @@
 // motion by name, points moved by a bone, the sixteen slot values, the motion frame rate
 // and the physics settings of the skeleton's bones with their bone file. 67-69 are
 // placeholders that do nothing.
-#include <iterator>
-
+#include "engine3d/core/loaded_model.h"
 #include "engine3d/library/instance_resources.h"
 #include "engine3d/library/torvin_bodies.h"
 #include "engine3d/skeleton/instance_motion.h"
@@ -18,13 +17,9 @@ using geometry::CInstance;
 // Material i of the model, counted in the order of the material numbers.
 void GetMaterialName(CTorvinCall& call)
 {
-  const models::CPolyData* model = PolyData(call.Instance());
-  if (!model) return;
-  const auto& materials = model->GetMaterials().All();
-  const auto index = static_cast<uint32_t>(call.Int(kOwnArgs));
-  if (index >= materials.size()) return;
-  const auto entry = std::next(materials.begin(), static_cast<std::ptrdiff_t>(index));
-  call.PutText(kOwnArgs + 1, entry->second ? entry->second->GetName() : std::string());
+  std::string name;
+  if (!core::GetModelEntryName(call.Instance(), call.Int(kOwnArgs), name)) return;
+  call.PutText(kOwnArgs + 1, name);
   call.ReturnBool(true);
 }
 

@@ -463,21 +463,14 @@ TEST_F(TorvinModelTest, AModelBuiltFromScriptArraysReplacesTheInstancesModel)
     args.push_back(Bool(false));
     const int32_t built = p.Call(9, At(args));
     const int32_t vertices = p.Call(107, kAt);
+    // Reported on the thread that made the scene: shown at once, while the program runs.
     testsupport::fakes::MachineRunner run;
-    ASSERT_TRUE(p.Run(run));
+    ASSERT_TRUE(p.Run(run, colours == 3 ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"ポリゴンデータの作成に失敗しました"}));
     EXPECT_EQ(p.BoolAt(built), colours == 3) << colours;
     EXPECT_TRUE(instance.name.empty());
     EXPECT_EQ(instance.motion, nullptr) << "the motion went with the old model";
-    // The reporter's queue shows in the program's message boxes.
-    engine3d::data::Flush3DErrors();
-    const std::vector<std::string> shown = run.Errors();
-    if (colours == 3) {
-      EXPECT_EQ(p.IntAt(vertices), 3);
-      EXPECT_EQ(shown, std::vector<std::string>{});
-    } else {
-      EXPECT_EQ(p.IntAt(vertices), 0) << "the old model is gone";
-      EXPECT_EQ(shown, std::vector<std::string>{"ポリゴンデータの作成に失敗しました\n"});
-    }
+    EXPECT_EQ(p.IntAt(vertices), colours == 3 ? 3 : 0) << "the old model is gone either way";
   }
 }
 
@@ -515,9 +508,28 @@ TEST_F(TorvinModelTest, AModelBuiltWithItsCollisionMeshEntersTheScenesDetection)
   auto& instances = dynamic_cast<engine3d::core::CSceneInstances&>(
       m_rig->plugins.GetPlugin(scene)->renderer->Engine().Model().Instances());
   ASSERT_NE(instances.Detection(), nullptr);
+  engine3d::geometry::C2DDetection& detection = *instances.Detection();
   float y = -1.0f;
-  EXPECT_TRUE(instances.Detection()->GetHeight(0.5f, 0.5f, y));
+  EXPECT_TRUE(detection.GetHeight(0.5f, 0.5f, y));
   EXPECT_FLOAT_EQ(y, 0.0f);
+
+  // Moving to where it stands leaves the map alone; a real move rebuilds it there.
+  const uint64_t generation = detection.InstalledGeneration();
+  const int32_t number = p.IntAt(made);
+  TorvinProgram move;
+  const int32_t stay = move.Call(13, {Int(scene), Int(number), Float(0), Float(0), Float(0)});
+  testsupport::fakes::MachineRunner stayed;
+  ASSERT_TRUE(move.Run(stayed));
+  EXPECT_TRUE(move.BoolAt(stay));
+  EXPECT_EQ(detection.InstalledGeneration(), generation);
+  TorvinProgram away;
+  const int32_t moved = away.Call(13, {Int(scene), Int(number), Float(10), Float(1), Float(0)});
+  testsupport::fakes::MachineRunner movedRun;
+  ASSERT_TRUE(away.Run(movedRun));
+  EXPECT_TRUE(away.BoolAt(moved));
+  EXPECT_GT(detection.InstalledGeneration(), generation);
+  EXPECT_TRUE(detection.GetHeight(10.5f, 0.5f, y));
+  EXPECT_FLOAT_EQ(y, 1.0f);
 }
 
 }  // namespace
