@@ -64,9 +64,9 @@ void GetInstanceCount(CTorvinCall& call)
 }
 
 constexpr TorvinBodyRow kSceneStateBodies[] = {
-    {234, &IsLoading},    {235, &ResetLightParam},     {236, &SetLightParam}, {237, &GetLightParam},
-    {238, &SetAsyncLoad}, {239, &IsAsyncLoad},         {240, &ClearResourceCaches}, {241, &Suspend},
-    {242, &IsSuspend},    {243, &Resume},              {244, &GetColorHistogram}, {245, &GetInstanceCount},
+    {234, &IsLoading},    {235, &ResetLightParam}, {236, &SetLightParam},       {237, &GetLightParam},
+    {238, &SetAsyncLoad}, {239, &IsAsyncLoad},     {240, &ClearResourceCaches}, {241, &Suspend},
+    {242, &IsSuspend},    {243, &Resume},          {244, &GetColorHistogram},   {245, &GetInstanceCount},
 };
 
 }  // namespace

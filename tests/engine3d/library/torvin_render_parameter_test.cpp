@@ -135,7 +135,8 @@ TEST(TorvinRenderParameters, ProjectionMatchesItsFormulas)
     CTorvinRig rig;
     const int32_t s = rig.Scene();
     TorvinProgram p;
-    const int32_t ok = p.Call(189, {Int(s), Float(c.width), Float(c.height), Float(c.nearZ), Float(c.farZ), Float(c.fov)});
+    const int32_t ok =
+        p.Call(189, {Int(s), Float(c.width), Float(c.height), Float(c.nearZ), Float(c.farZ), Float(c.fov)});
     testsupport::fakes::MachineRunner run;
     ASSERT_TRUE(p.Run(run));
     EXPECT_TRUE(p.BoolAt(ok));
@@ -162,11 +163,11 @@ TEST(TorvinRenderParameters, IndexRulesOfListsSwitchesAndDebugValues)
     bool answer;
   };
   const Case cases[] = {
-      {192, {Int(3), Int(1)}, false},  {192, {Int(-1), Int(1)}, false}, {192, {Int(2), Int(5)}, true},
-      {166, {Int(7), Float(2)}, true}, {169, {Int(-1), Float(2)}, true}, {171, {Int(7), Float(2)}, false},
-      {171, {Int(3), Float(0.5f)}, true}, {212, {Int(6), Int(1)}, false}, {212, {Int(-1), Int(1)}, false},
-      {212, {Int(5), Int(4)}, true},   {223, {Int(4), Float(1)}, false},  {223, {Int(3), Float(0.25f)}, true},
-      {225, {Int(9), Float(1)}, true}, {225, {Int(-1), Float(1)}, true}, {225, {Int(2), Float(0.75f)}, true},
+      {192, {Int(3), Int(1)}, false},     {192, {Int(-1), Int(1)}, false},  {192, {Int(2), Int(5)}, true},
+      {166, {Int(7), Float(2)}, true},    {169, {Int(-1), Float(2)}, true}, {171, {Int(7), Float(2)}, false},
+      {171, {Int(3), Float(0.5f)}, true}, {212, {Int(6), Int(1)}, false},   {212, {Int(-1), Int(1)}, false},
+      {212, {Int(5), Int(4)}, true},      {223, {Int(4), Float(1)}, false}, {223, {Int(3), Float(0.25f)}, true},
+      {225, {Int(9), Float(1)}, true},    {225, {Int(-1), Float(1)}, true}, {225, {Int(2), Float(0.75f)}, true},
   };
   TorvinProgram p;
   std::vector<int32_t> answers;

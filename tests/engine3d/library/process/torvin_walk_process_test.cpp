@@ -172,10 +172,9 @@ TEST_F(TorvinWalkProcessTest, PickWalkAndHistogram)
   setup.Call(238, {Int(s), torvin_test::Bool(false)});
   const int32_t floor = setup.Call(4, {Int(s)});
   const int32_t hero = setup.Call(4, {Int(s)});
-  const int32_t loaded[] = {
-      setup.Call(12, {Int(s), Int(0), Int(1)}), setup.Call(6, {Int(s), Int(0), Text("floor")}),
-      setup.Call(12, {Int(s), Int(1), Int(1)}), setup.Call(6, {Int(s), Int(1), Text("hero")}),
-      setup.Call(13, {Int(s), Int(1), Float(-4), Float(0), Float(1)})};
+  const int32_t loaded[] = {setup.Call(12, {Int(s), Int(0), Int(1)}), setup.Call(6, {Int(s), Int(0), Text("floor")}),
+                            setup.Call(12, {Int(s), Int(1), Int(1)}), setup.Call(6, {Int(s), Int(1), Text("hero")}),
+                            setup.Call(13, {Int(s), Int(1), Float(-4), Float(0), Float(1)})};
   testsupport::fakes::MachineRunner run1;
   ASSERT_TRUE(setup.Run(run1));
   EXPECT_EQ(setup.IntAt(floor), 0);
@@ -198,7 +197,8 @@ TEST_F(TorvinWalkProcessTest, PickWalkAndHistogram)
   const std::string hx = pick.Ref("float"), hy = pick.Ref("float"), hz = pick.Ref("float");
   const int32_t hit = pick.LastGlobal() - 2;
   const int32_t picked = pick.Call(226, {Int(s), Int(0), Value(pixel), Value(pixel + 1), hx, hy, hz});
-  const int32_t found = pick.Call(230, {Int(s), Float(-4), Float(0), Float(1), Value(hit), Value(hit + 1), Value(hit + 2)});
+  const int32_t found =
+      pick.Call(230, {Int(s), Float(-4), Float(0), Float(1), Value(hit), Value(hit + 1), Value(hit + 2)});
   const std::string px = pick.Array("float"), py = pick.Array("float"), pz = pick.Array("float");
   const int32_t path = pick.LastGlobal() - 2;
   const int32_t smooth = pick.Call(232, {Int(s), px, py, pz});
@@ -228,9 +228,9 @@ TEST_F(TorvinWalkProcessTest, PickWalkAndHistogram)
   };
   std::vector<int32_t> steps;
   for (int32_t i = 1; i < points; ++i) {
-    steps.push_back(walk.Call(228, {Int(s), element(route, i - 1), element(route + 1, i - 1), element(route + 2, i - 1),
-                                    element(route, i), element(route + 1, i), element(route + 2, i), Float(0.3f), mx,
-                                    my, mz}));
+    steps.push_back(
+        walk.Call(228, {Int(s), element(route, i - 1), element(route + 1, i - 1), element(route + 2, i - 1),
+                        element(route, i), element(route + 1, i), element(route + 2, i), Float(0.3f), mx, my, mz}));
     steps.push_back(walk.Call(13, {Int(s), Int(1), Value(moved), Value(moved + 1), Value(moved + 2)}));
   }
   testsupport::fakes::MachineRunner run2b;
