@@ -13,13 +13,10 @@ namespace engine3d::core {
 class CSceneInstances final : public renderer::IInstanceList {
 public:
   // `worker` (may be null) and `jobs` outlive the list; `detection` is the scene's 2D
-  // detection new instances report to; without one the list keeps a detection of its own.
+  // detection new instances report to (may be null).
   CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
                   geometry::C2DDetection* detection = nullptr)
-      : m_worker(worker),
-        m_list(worker, jobs, asyncLoad),
-        m_ownDetection(detection ? nullptr : std::make_unique<geometry::C2DDetection>()),
-        m_detection(detection ? detection : m_ownDetection.get())
+      : m_worker(worker), m_list(worker, jobs, asyncLoad), m_detection(detection)
   {
   }
   // A scene with a 2D detection of its own, which its instances report to.

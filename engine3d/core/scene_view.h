@@ -34,6 +34,10 @@ public:
   bool IsLoading() override { return m_view.IsLoading(); }
   void SetThreadLoading(bool on) override { m_view.SetThreadLoading(on); }
   void MarkRestored() override { m_view.MarkRestored(); }
+  bool CountRenderedColours(std::array<uint32_t, 256>& counters) override
+  {
+    return m_view.CountRenderedColours(counters);
+  }
 
   renderer::CCassorView& View() { return m_view; }
   CInstanceViewList& Instances() { return m_instances; }

@@ -65,11 +65,8 @@ void GetParticleEffectFrameRange(CTorvinCall& call)
 }
 
 constexpr TorvinBodyRow kDebugEffectFileBodies[] = {
-    {132, &DrawSkeleton},
-    {133, &DrawCollisionShapes},
-    {134, &SaveParticleEffect},
-    {135, &SaveParticleEffectAs},
-    {136, &GetParticleEffectFrameRange},
+    {132, &DrawSkeleton},         {133, &DrawCollisionShapes},         {134, &SaveParticleEffect},
+    {135, &SaveParticleEffectAs}, {136, &GetParticleEffectFrameRange},
 };
 
 }  // namespace

@@ -74,9 +74,9 @@ void FindPath(CTorvinCall& call)
 {
   geometry::C2DDetection* detection = SceneDetection(call);
   const renderer::SSceneSettings& s = call.Model().Settings();
-  call.ReturnBool(detection && detection->FindPath({call.Float(1), call.Float(2), call.Float(3)},
-                                                   {call.Float(4), call.Float(5), call.Float(6)}, s.camera,
-                                                   s.projection));
+  call.ReturnBool(detection &&
+                  detection->FindPath({call.Float(1), call.Float(2), call.Float(3)},
+                                      {call.Float(4), call.Float(5), call.Float(6)}, s.camera, s.projection));
 }
 
 void GetPath(CTorvinCall& call)
@@ -102,8 +102,9 @@ void WorldToScreen(CTorvinCall& call)
 }
 
 constexpr TorvinBodyRow kPickingBodies[] = {
-    {226, &PickInstanceSurface}, {227, &GetGroundHeight}, {228, &MovePoint}, {229, &PickDetection},
-    {230, &FindPath},            {231, &GetPath},         {232, &GetSmoothPath}, {233, &WorldToScreen},
+    {226, &PickInstanceSurface}, {227, &GetGroundHeight}, {228, &MovePoint},
+    {229, &PickDetection},       {230, &FindPath},        {231, &GetPath},
+    {232, &GetSmoothPath},       {233, &WorldToScreen},
 };
 
 }  // namespace

@@ -17,12 +17,26 @@ SSceneSettings& RenderSettings(const CTorvinCall& call) { return call.Model().Se
 
 // Render values 1-13 of the model: 1 range start, 2 range end, 3-6 scene colour, 7 soft-
 // fog-edge factor, 8 and 9 scene factors 2 and 3, 10-13 scene vector.
-enum RenderValue : size_t { kRangeStart = 1, kRangeEnd = 2, kColour = 3, kSoftFogEdgeFactor = 7, kFactor2 = 8,
-                            kFactor3 = 9, kVector = 10 };
+enum RenderValue : size_t {
+  kRangeStart = 1,
+  kRangeEnd = 2,
+  kColour = 3,
+  kSoftFogEdgeFactor = 7,
+  kFactor2 = 8,
+  kFactor3 = 9,
+  kVector = 10
+};
 // Render options 1-11 of the model: 1-4 option values 1-4, 5 fog switch, 6 specular, 7
 // light map, 8 soft fog edge, 9 ambient occlusion, 10 option value 5, 11 option value 6.
-enum RenderOption : size_t { kFogSwitch = 5, kSpecular = 6, kLightMap = 7, kSoftFogEdge = 8,
-                             kAmbientOcclusion = 9, kOption5 = 10, kOption6 = 11 };
+enum RenderOption : size_t {
+  kFogSwitch = 5,
+  kSpecular = 6,
+  kLightMap = 7,
+  kSoftFogEdge = 8,
+  kAmbientOcclusion = 9,
+  kOption5 = 10,
+  kOption6 = 11
+};
 
 template <math3d::S3D SSceneSettings::*field>
 void StorePoint(CTorvinCall& call)

@@ -2,6 +2,7 @@
 // light parameters, loads on the worker or inline, the resource caches, suspending and
 // resuming its device objects, the colour histogram of one frame and the instance count.
 #include "engine3d/core/scene_owner.h"
+#include "engine3d/data/resource_manager.h"
 #include "engine3d/library/scene_arrays.h"
 #include "engine3d/library/torvin_bodies.h"
 
@@ -42,9 +43,13 @@ void SetAsyncLoad(CTorvinCall& call)
 
 void IsAsyncLoad(CTorvinCall& call) { call.ReturnBool(call.Engine().GetThreadLoading()); }
 
-// Scenes share the 3D application's resource caches, which drop what nobody holds after
-// every frame step; nothing more is held for a scene alone.
-void ClearResourceCaches(CTorvinCall& call) { call.ReturnBool(true); }
+// The scenes share the application's resource manager: every cached model, motion, surface
+// and raw resource goes, so the next loads read their files again; what instances hold stays.
+void ClearResourceCaches(CTorvinCall& call)
+{
+  if (data::CResourceManager* resources = call.App().Resources()) resources->ClearCaches();
+  call.ReturnBool(true);
+}
 
 void Suspend(CTorvinCall& call) { call.ReturnBool(call.Engine().Suspend()); }
 void IsSuspend(CTorvinCall& call) { call.ReturnBool(call.Engine().IsSuspended()); }
@@ -59,9 +64,9 @@ void GetInstanceCount(CTorvinCall& call)
 }
 
 constexpr TorvinBodyRow kSceneStateBodies[] = {
-    {234, &IsLoading},    {235, &ResetLightParam},     {236, &SetLightParam}, {237, &GetLightParam},
-    {238, &SetAsyncLoad}, {239, &IsAsyncLoad},         {240, &ClearResourceCaches}, {241, &Suspend},
-    {242, &IsSuspend},    {243, &Resume},              {244, &GetColorHistogram}, {245, &GetInstanceCount},
+    {234, &IsLoading},    {235, &ResetLightParam}, {236, &SetLightParam},       {237, &GetLightParam},
+    {238, &SetAsyncLoad}, {239, &IsAsyncLoad},     {240, &ClearResourceCaches}, {241, &Suspend},
+    {242, &IsSuspend},    {243, &Resume},          {244, &GetColorHistogram},   {245, &GetInstanceCount},
 };
 
 }  // namespace

@@ -41,7 +41,7 @@ bool DrawSkeletonLines(geometry::CInstance& lines, geometry::CInstance& model, c
     const S3D z = UnitFrom(p, model.TransformByBone({0, 0, 1}, i));
     const S3D a = Plus(middle, y, 0.01f), b = Plus(middle, y, -0.01f);
     const S3D c = Plus(middle, z, 0.01f), d = Plus(middle, z, -0.01f);
-    const S3D ends[12][2] = {{a, c}, {a, d}, {b, c}, {b, d}, {p, a},   {p, b},
+    const S3D ends[12][2] = {{a, c}, {a, d}, {b, c},   {b, d},   {p, a},   {p, b},
                              {p, c}, {p, d}, {tip, a}, {tip, b}, {tip, c}, {tip, d}};
     for (const auto& end : ends) lines.AddDebugLine(end[0], colour, end[1], colour);
   }

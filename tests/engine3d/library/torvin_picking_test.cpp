@@ -48,7 +48,8 @@ std::shared_ptr<SModelMeshes> Floor()
 
 engine3d::core::CSceneInstances& SceneOf(CTorvinRig& rig, int32_t s)
 {
-  return dynamic_cast<engine3d::core::CSceneInstances&>(rig.plugins.GetPlugin(s)->renderer->Engine().Model().Instances());
+  return dynamic_cast<engine3d::core::CSceneInstances&>(
+      rig.plugins.GetPlugin(s)->renderer->Engine().Model().Instances());
 }
 
 // A scene looking down at 45 degrees from (0, 20, -20) onto the floor (instance 0).
@@ -148,7 +149,8 @@ TEST(TorvinPicking, GroundHeightMovingAndPaths)
   const int32_t emptyPath = p.Call(231, {Int(s), bx, by, bz});
   const std::vector<int32_t> emptied = p.CopyArray(b0, 0);
   PathRun first(p, s, 0, 0);
-  const int32_t offPath = p.Call(230, {Int(s), Float(-4), Float(kFloorY), Float(1), Float(40), Float(kFloorY), Float(8)});
+  const int32_t offPath =
+      p.Call(230, {Int(s), Float(-4), Float(kFloorY), Float(1), Float(40), Float(kFloorY), Float(8)});
   testsupport::fakes::MachineRunner run;
   ASSERT_TRUE(p.Run(run));
 
@@ -204,8 +206,8 @@ TEST(TorvinPicking, FailuresLeaveTheVariablesAlone)
   const int32_t noModel = p.Call(226, {Int(bare), Int(0), Int(400), Int(300), hit.refs[0], hit.refs[1], hit.refs[2]});
   const int32_t noMap = p.Call(229, {Int(bare), Int(400), Int(300), hit.refs[0], hit.refs[1], hit.refs[2]});
   const int32_t sky = p.Call(229, {Int(s), Int(400), Int(0), hit.refs[0], hit.refs[1], hit.refs[2]});
-  const int32_t noMove = p.Call(228, {Int(bare), Float(0), Float(0), Float(0), Float(1), Float(0), Float(0), Float(0.5f),
-                                      hit.refs[0], hit.refs[1], hit.refs[2]});
+  const int32_t noMove = p.Call(228, {Int(bare), Float(0), Float(0), Float(0), Float(1), Float(0), Float(0),
+                                      Float(0.5f), hit.refs[0], hit.refs[1], hit.refs[2]});
   const int32_t badScene = p.Call(230, {Int(9), Float(0), Float(0), Float(0), Float(1), Float(0), Float(1)});
   testsupport::fakes::MachineRunner run;
   ASSERT_TRUE(p.Run(run));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine3d/renderer/render_param.h"
 #include "tests/engine3d/library/torvin_fixture.h"
 
 namespace torvin_render_test {
@@ -134,7 +135,8 @@ TEST(TorvinRenderParameters, ProjectionMatchesItsFormulas)
     CTorvinRig rig;
     const int32_t s = rig.Scene();
     TorvinProgram p;
-    const int32_t ok = p.Call(189, {Int(s), Float(c.width), Float(c.height), Float(c.nearZ), Float(c.farZ), Float(c.fov)});
+    const int32_t ok =
+        p.Call(189, {Int(s), Float(c.width), Float(c.height), Float(c.nearZ), Float(c.farZ), Float(c.fov)});
     testsupport::fakes::MachineRunner run;
     ASSERT_TRUE(p.Run(run));
     EXPECT_TRUE(p.BoolAt(ok));
@@ -161,11 +163,11 @@ TEST(TorvinRenderParameters, IndexRulesOfListsSwitchesAndDebugValues)
     bool answer;
   };
   const Case cases[] = {
-      {192, {Int(3), Int(1)}, false},  {192, {Int(-1), Int(1)}, false}, {192, {Int(2), Int(5)}, true},
-      {166, {Int(7), Float(2)}, true}, {169, {Int(-1), Float(2)}, true}, {171, {Int(7), Float(2)}, false},
-      {171, {Int(3), Float(0.5f)}, true}, {212, {Int(6), Int(1)}, false}, {212, {Int(-1), Int(1)}, false},
-      {212, {Int(5), Int(4)}, true},   {223, {Int(4), Float(1)}, false},  {223, {Int(3), Float(0.25f)}, true},
-      {225, {Int(9), Float(1)}, true}, {225, {Int(-1), Float(1)}, true}, {225, {Int(2), Float(0.75f)}, true},
+      {192, {Int(3), Int(1)}, false},     {192, {Int(-1), Int(1)}, false},  {192, {Int(2), Int(5)}, true},
+      {166, {Int(7), Float(2)}, true},    {169, {Int(-1), Float(2)}, true}, {171, {Int(7), Float(2)}, false},
+      {171, {Int(3), Float(0.5f)}, true}, {212, {Int(6), Int(1)}, false},   {212, {Int(-1), Int(1)}, false},
+      {212, {Int(5), Int(4)}, true},      {223, {Int(4), Float(1)}, false}, {223, {Int(3), Float(0.25f)}, true},
+      {225, {Int(9), Float(1)}, true},    {225, {Int(-1), Float(1)}, true}, {225, {Int(2), Float(0.75f)}, true},
   };
   TorvinProgram p;
   std::vector<int32_t> answers;
@@ -239,6 +241,45 @@ TEST(TorvinRenderParameters, DrawModeAndABadScene)
   EXPECT_EQ(p.IntAt(badOption7), -1);
   EXPECT_FALSE(p.BoolAt(badSwitch));
   for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(p.FloatAt(c + k), 9.0f);
+}
+
+// What the frame's draw parameters take from the values the programs set.
+TEST(TorvinRenderParameters, DrawParametersFollowTheSwitches)
+{
+  CTorvinRig rig;
+  const int32_t s = rig.Scene();
+  // One parameter block filled frame after frame, as the view keeps it.
+  engine3d::renderer::CRenderParam param;
+  const auto fill = [&]() -> const engine3d::renderer::CRenderParam& {
+    param.Fill(rig.plugins.GetPlugin(s)->renderer->Engine().Model(), {}, {}, nullptr);
+    return param;
+  };
+  const auto run = [&](const std::vector<std::pair<int32_t, std::vector<std::string>>>& calls) {
+    TorvinProgram p;
+    for (const auto& [number, args] : calls) {
+      std::vector<std::string> all{Int(s)};
+      all.insert(all.end(), args.begin(), args.end());
+      p.Call(number, all);
+    }
+    testsupport::fakes::MachineRunner runner;
+    ASSERT_TRUE(p.Run(runner));
+  };
+  // The fog mode is stored but reaches the draw parameters only with the fog switch on.
+  run({{172, {Int(2)}}, {212, {Int(5), Int(2)}}, {180, {Float(0.0f)}}, {198, {Int(3)}}, {217, {Int(4)}}});
+  fill();
+  EXPECT_EQ(param.fogMode, 0);
+  EXPECT_EQ(param.debugRenderMode, 2);
+  EXPECT_FLOAT_EQ(param.softFogEdgeValue, 0.0f);
+  EXPECT_EQ(param.specularSwitch, 3);
+  EXPECT_EQ(param.textureFilterLevel, 4);
+  // Debug value 7 leaves the debug mode as it was; 4 hands on 0.
+  run({{197, {Int(1)}}, {212, {Int(5), Int(7)}}, {192, {Int(1), Int(0)}}});
+  fill();
+  EXPECT_EQ(param.fogMode, 2);
+  EXPECT_EQ(param.debugRenderMode, 2);
+  EXPECT_EQ(param.lightingSwitch, 0);
+  run({{212, {Int(5), Int(4)}}});
+  EXPECT_EQ(fill().debugRenderMode, 0);
 }
 
 }  // namespace torvin_render_test

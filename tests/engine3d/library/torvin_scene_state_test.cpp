@@ -148,9 +148,7 @@ TEST(TorvinSceneState, InstanceCountKeepsFreeNumbers)
 TEST(TorvinSceneState, HistogramComesFromTheViewIntoTheProgramsArray)
 {
   CTorvinRig rig;
-  rig.owner->SetViewMaker([](engine3d::renderer::CCassorModel&, bool) {
-    return std::make_unique<CCountingView>();
-  });
+  rig.owner->SetViewMaker([](engine3d::renderer::CCassorModel&, bool) { return std::make_unique<CCountingView>(); });
   const int32_t s = rig.Scene();
   TorvinProgram p;
   const std::string counts = p.Array("int");

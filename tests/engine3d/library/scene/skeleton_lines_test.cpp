@@ -37,7 +37,10 @@ std::vector<int32_t> GiveBones(CInstance& model, const std::vector<std::pair<S3D
   return parents;
 }
 
-bool Near(const S3D& a, const S3D& b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) < 1e-5f; }
+bool Near(const S3D& a, const S3D& b)
+{
+  return std::fabs(a.x - b.x) + std::fabs(a.y - b.y) + std::fabs(a.z - b.z) < 1e-5f;
+}
 
 TEST(SkeletonLines, OneBoneDrawsTwelveLinesAroundATenthLongBone)
 {
@@ -49,8 +52,10 @@ TEST(SkeletonLines, OneBoneDrawsTwelveLinesAroundATenthLongBone)
   ASSERT_EQ(lines->debugLines.size(), 12u);
   // P-A .. P-D start at the bone's point, T-A .. T-D at its tip 0.1 along X.
   const S3D p{1, 2, 3}, tip{1.1f, 2, 3};
-  for (size_t i = 4; i < 8; ++i) EXPECT_TRUE(Near({lines->debugLines[i].start.x, lines->debugLines[i].start.y, lines->debugLines[i].start.z}, p));
-  for (size_t i = 8; i < 12; ++i) EXPECT_TRUE(Near({lines->debugLines[i].start.x, lines->debugLines[i].start.y, lines->debugLines[i].start.z}, tip));
+  for (size_t i = 4; i < 8; ++i)
+    EXPECT_TRUE(Near({lines->debugLines[i].start.x, lines->debugLines[i].start.y, lines->debugLines[i].start.z}, p));
+  for (size_t i = 8; i < 12; ++i)
+    EXPECT_TRUE(Near({lines->debugLines[i].start.x, lines->debugLines[i].start.y, lines->debugLines[i].start.z}, tip));
   // A = M + Y * 0.01 with M a quarter of the way to the tip.
   EXPECT_TRUE(Near({lines->debugLines[0].start.x, lines->debugLines[0].start.y, lines->debugLines[0].start.z},
                    {1.025f, 2.01f, 3}));
@@ -69,7 +74,8 @@ TEST(SkeletonLines, ChildSetsTheLengthAndMarkedBonesTheirColours)
   const std::vector<int32_t> parents = GiveBones(*model, {{{0, 0, 0}, 7}, {{0, 1, 0}, 0}, {{3, 0, 0}, 0}});
   ASSERT_TRUE(engine3d::library::DrawSkeletonLines(*lines, *model, parents, 1, 2));
   ASSERT_EQ(lines->debugLines.size(), 36u);
-  EXPECT_TRUE(Near({lines->debugLines[8].start.x, lines->debugLines[8].start.y, lines->debugLines[8].start.z}, {3, 0, 0}));
+  EXPECT_TRUE(
+      Near({lines->debugLines[8].start.x, lines->debugLines[8].start.y, lines->debugLines[8].start.z}, {3, 0, 0}));
   EXPECT_EQ(lines->debugLines[0].start.color, engine3d::library::kBoneColour);
   EXPECT_EQ(lines->debugLines[12].start.color, engine3d::library::kBoneColourA);
   EXPECT_EQ(lines->debugLines[24].end.color, engine3d::library::kBoneColourB);
