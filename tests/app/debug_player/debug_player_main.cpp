@@ -3,17 +3,20 @@
 // is answered with the next word of BRENVIK_PLAYER_MENU (comma-separated, code page 932
 // item texts), any other box with its default button.
 //
+// At a box "menu" the player presses F10 on the game window, whose menu then opens and is
+// answered as above.
+//
 // BRENVIK_PLAYER_DEBUGGER says what the developer does with the source debugger:
-//   "drive <row>": at the box "ready" presses F10 on the game window (the menu then opens and
-//     is answered as above); once the debugger's window has drawn, pauses the program,
-//     clicks source row <row> (counted from 0), sets a breakpoint there through its
-//     command, resumes and writes "go.txt" into the current folder; when the program stops
-//     again, says "[player] paused at row <n>, highlighted <yes|no>" (the row as the
-//     debugger shows it, and whether the window's picture shows that line in the paused
-//     colour) and resumes once more.
-//   "watch": only says "[player] paused at row <n>" (again whenever the row shown changes)
-//     and "[player] running" as the program stops and goes on, for a test that drives the
-//     debugger from outside.
+//   "drive <row>": presses F10 at the box "ready" too; once the debugger's window has
+//     drawn, pauses the program, clicks source row <row> (counted from 0), sets a
+//     breakpoint there through its command, resumes and writes "go.txt" into the current
+//     folder; when the program stops again, says "[player] paused at row <n>, highlighted
+//     <yes|no>" (the row as the debugger shows it, and whether the window's picture shows
+//     that row in the paused colour) and resumes once more.
+//   "watch": says "[player] paused at row <n>" (again whenever the row shown changes) and
+//     "[player] running" as the program stops and goes on, and "[player] debugger open" or
+//     "[player] debugger closed" as its window comes and goes, for a test that drives the
+//     debugger from outside or through the menu.
 // Every line the player writes starts with "[player] ".
 #include <cstdio>
 #include <cstdlib>
@@ -77,7 +80,7 @@ public:
       return pw::ButtonIdForWord(request, word);
     }
     pw::Window* window = request.owner ? request.owner : usernotice::GetOwnerWindow();
-    if (m_drive && window && request.text == "ready") {
+    if (window && (request.text == "menu" || (m_drive && request.text == "ready"))) {
       const uint32_t f10 = 0x79;
       pw::InjectKey(*window, f10, true, 0);
       pw::InjectKey(*window, f10, false, 0);
@@ -90,6 +93,10 @@ public:
   {
     const debugger::SDebuggerState& state = debugger::DebuggerState();
     if (m_watch) {
+      debugger::CApp* app = debugger::GetApp();
+      const bool open = app && app->Window().Exists();
+      if (open != m_debuggerOpen) Say(open ? "debugger open" : "debugger closed");
+      m_debuggerOpen = open;
       // The row follows the stop a moment later: each row it shows is said.
       const int row = state.paused ? state.shownLine : -2;
       if (row != m_saidRow) Say(state.paused ? "paused at row " + std::to_string(row) : "running");
@@ -160,6 +167,7 @@ private:
   int m_step = 0;
   uint64_t m_at = 0;
   int m_saidRow = -2;  // -2: running
+  bool m_debuggerOpen = false;
 };
 
 CPlayer* g_player = nullptr;
