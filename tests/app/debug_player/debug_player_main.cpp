@@ -4,7 +4,8 @@
 // item texts), any other box with its default button.
 //
 // At a box "menu" the player presses F10 on the game window, whose menu then opens and is
-// answered as above.
+// answered as above. After a box "save the log" the player chooses the program's log
+// window's save command (its menu item 41001) at the next pass of the game window's pump.
 //
 // BRENVIK_PLAYER_DEBUGGER says what the developer does with the source debugger:
 //   "drive <row>": presses F10 at the box "ready" too; once the debugger's window has
@@ -31,6 +32,7 @@
 #include "devtools/debugger/app.h"
 #include "devtools/debugger/debugger_state.h"
 #include "devtools/debugger_windows/imgui_debugger_window.h"
+#include "devtools/log_viewer/log_viewer.h"
 #include "platform/system/clock.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
@@ -80,6 +82,7 @@ public:
       return pw::ButtonIdForWord(request, word);
     }
     pw::Window* window = request.owner ? request.owner : usernotice::GetOwnerWindow();
+    if (request.text == "save the log") m_saveLog = true;
     if (window && (request.text == "menu" || (m_drive && request.text == "ready"))) {
       const uint32_t f10 = 0x79;
       pw::InjectKey(*window, f10, true, 0);
@@ -91,6 +94,10 @@ public:
   // One pass of the game window's pump, also while the machine is held.
   void Pump()
   {
+    if (m_saveLog) {
+      m_saveLog = false;
+      if (log_viewer::CLogViewer* viewer = log_viewer::GetLogViewer()) viewer->Window().Command(log_viewer::kCmdSaveAs);
+    }
     const debugger::SDebuggerState& state = debugger::DebuggerState();
     if (m_watch) {
       debugger::CApp* app = debugger::GetApp();
@@ -168,6 +175,7 @@ private:
   uint64_t m_at = 0;
   int m_saidRow = -2;  // -2: running
   bool m_debuggerOpen = false;
+  bool m_saveLog = false;
 };
 
 CPlayer* g_player = nullptr;
