@@ -22,20 +22,28 @@ std::unique_ptr<CLogViewer>& Viewer()
 
 void SetWindowMaker(WindowMaker maker) { Maker() = std::move(maker); }
 
-void CViewerFinalizer::ReleaseResources()
+int CViewerFinalizer::Release()
 {
-  if (!m_viewer) return;
-  m_viewer->Close();
-  m_viewer = nullptr;
+  if (CLogViewer* viewer = m_viewer) {
+    m_viewer = nullptr;
+    viewer->Close();
+  }
+  return CPlainRefCount::Release();
 }
 
-CLogViewer::CLogViewer(uintptr_t instance) : m_title(common::SJIS("ログビューワ")), m_instance(instance)
+CLogViewer::CLogViewer(uintptr_t instance)
+    : m_finalizer(new CViewerFinalizer(this)), m_title(common::SJIS("ログビューワ")), m_instance(instance)
 {
   m_window = Maker() ? Maker()(m_log, m_autoScroll) : nullptr;
   if (!m_window) m_window = std::make_unique<CLogWindowModel>(m_log, m_autoScroll);
 }
 
-CLogViewer::~CLogViewer() { m_window->Destroy(); }
+CLogViewer::~CLogViewer()
+{
+  m_window->Destroy();
+  m_finalizer->Forget();
+  m_finalizer->Release();
+}
 
 bool CLogViewer::Open(IMainSystem* mainSystem)
 {
@@ -44,7 +52,8 @@ bool CLogViewer::Open(IMainSystem* mainSystem)
   if (!callbacks) return false;
   // Handed over once per main system, not at every open.
   if (m_finalizerList != callbacks) {
-    callbacks->Add(&m_finalizer);
+    m_finalizer->AddRef();
+    callbacks->Add(m_finalizer);
     m_finalizerList = callbacks;
   }
   if (!mainSystem->GetInterface(&guids::IWindow)) return false;

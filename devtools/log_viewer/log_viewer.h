@@ -24,13 +24,15 @@ class CLogViewer;
 using WindowMaker = std::function<std::unique_ptr<CLogWindowModel>(CLogList& log, bool& autoScroll)>;
 void SetWindowMaker(WindowMaker maker);
 
-// Closes the window of a viewer when the main system releases it, once.
-class CViewerFinalizer final : public common::CFixedRefCount<IInterface> {
+// Closes the window of a viewer when the main system releases it, once. It is shared by
+// the viewer and the main system's callback list, so that a list that outlives the viewer
+// (a viewer made again) releases an object that has only forgotten it.
+class CViewerFinalizer final : public common::CPlainRefCount<IInterface> {
 public:
   explicit CViewerFinalizer(CLogViewer* viewer) : m_viewer(viewer) {}
-
-protected:
-  void ReleaseResources() override;
+  // The callback list's release closes the window; the viewer's own forgets it first.
+  int Release() override;
+  void Forget() { m_viewer = nullptr; }
 
 private:
   CLogViewer* m_viewer;
@@ -61,7 +63,7 @@ public:
   uintptr_t Instance() const { return m_instance; }
 
 private:
-  CViewerFinalizer m_finalizer{this};
+  CViewerFinalizer* m_finalizer;            // one reference
   ISetCallback* m_finalizerList = nullptr;  // the list the finaliser went to
   bool m_autoScroll = true;
   CLogList m_log;

@@ -23,12 +23,16 @@ namespace {
 // Counts the objects handed to the callback list and releases them at the end of the run.
 class CCallbacks final : public ISetCallback {
 public:
+  ~CCallbacks() override { ReleaseAll(); }
   void Add(IInterface* object) override { objects.push_back(object); }
   void ReleaseAll()
   {
     for (IInterface* o : objects) o->Release();
+    released += int(objects.size());
+    objects.clear();
   }
   std::vector<IInterface*> objects;
+  int released = 0;
 };
 
 class CMainDouble final : public IMainSystem {
@@ -152,10 +156,25 @@ TEST_F(LogViewerLibrary, TheFinaliserIsHandedOverOnceAndClosesTheWindow)
   EXPECT_TRUE(Bool(0));
   ASSERT_EQ(main.callbacks.objects.size(), 1u);
   main.callbacks.ReleaseAll();
+  EXPECT_EQ(main.callbacks.released, 1);
   EXPECT_FALSE(Bool(2));
   // The log outlives the window.
   EXPECT_TRUE(Bool(4, {Text("kept")}));
   EXPECT_EQ(GetLogViewer()->Log().Lines(), std::vector<std::string>{"kept"});
+}
+
+// A viewer made again while the callback list still holds the old one's finaliser: the
+// list's release later reaches a finaliser that has forgotten its viewer (the sanitizers
+// see a use after free or a leak otherwise), and the new viewer hands over its own.
+TEST_F(LogViewerLibrary, AFinaliserOutlivesItsViewer)
+{
+  EXPECT_TRUE(Bool(0));
+  ASSERT_TRUE(CreateLogViewer(0));
+  EXPECT_FALSE(Bool(2));
+  EXPECT_TRUE(Bool(0));
+  ASSERT_EQ(main.callbacks.objects.size(), 2u);
+  main.callbacks.ReleaseAll();
+  EXPECT_FALSE(Bool(2));
 }
 
 TEST_F(LogViewerLibrary, WithoutAViewerTheCallsAnswerFalse)
