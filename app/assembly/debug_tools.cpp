@@ -138,12 +138,9 @@ void InstallDebugTools()
   hooks.dispatch = [](uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Host().DispatchWindowMessage(window, message, wParam, lParam);
   };
-  // The host turns the viewer bridges; the tool windows of the program get their turn here.
-  hooks.pump = [] {
-    Host().PumpBridges();
-    debugger_windows::PumpDebuggerWindow();
-    variable_viewer::PumpViewerWindow();
-  };
+  // The host gives every tool with a pump its turn: the debugger's and the variable
+  // viewer's windows and the viewer bridges.
+  hooks.pump = [] { Host().PumpBridges(); };
   components::InstallDebugPluginHost(hooks);
 }
 
