@@ -303,6 +303,12 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         mesh->SetName(o.name);
         return mesh;
       };
+      // A mesh's bones are the ones collected for the bone limit, ascending: the faces need
+      // not be read again.
+      const auto finish = [](Group& g) {
+        g.mesh->bones = g.used;
+        std::sort(g.mesh->bones.begin(), g.mesh->bones.end());
+      };
       for (const auto& f : o.faces) {
         const int32_t key = multi ? f.subMaterial : 0;
         CPolyFace face;
@@ -339,7 +345,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         };
         collect();
         if (g.used.size() + added.size() > kBoneLimit && !g.mesh->faces.empty()) {
-          g.mesh->Finish(m_positions);
+          finish(g);
           g.done.push_back(std::move(g.mesh));
           g.mesh = start(key);
           for (int32_t b : g.used) g.isUsed[size_t(b)] = 0;
@@ -351,7 +357,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         g.mesh->AddFace(face);
       }
       for (auto& [key, g] : groups) {
-        g.mesh->Finish(m_positions);
+        finish(g);
         for (auto& mesh : g.done) m_meshes.push_back(std::move(mesh));
         m_meshes.push_back(std::move(g.mesh));
       }
