@@ -167,7 +167,8 @@ public:
           f.colours[k] = (f.colours[k] & 0x00FFFFFFu) | uint32_t(alphas[size_t(alphaIndex[k])]) << 24;
         }
         if (extraCount > 0) {
-          if (extraIndex[k] < 0 || extraIndex[k] >= extraCount) return records.Fail("extra byte index", "outside 0..D-1");
+          if (extraIndex[k] < 0 || extraIndex[k] >= extraCount)
+            return records.Fail("extra byte index", "outside 0..D-1");
           f.extra[k] = extras[size_t(extraIndex[k])];
         }
       }
@@ -186,7 +187,7 @@ private:
   // NaN positions never lower it) beside its record number, by ascending key, equal keys
   // in file order.
   static std::vector<std::pair<float, uint32_t>> SortedFaces(const CPOLObject& o, CByteReader& records,
-                                                               int32_t faceCount, size_t faceSize)
+                                                             int32_t faceCount, size_t faceSize)
   {
     std::vector<std::pair<float, uint32_t>> order(static_cast<size_t>(faceCount));
     for (size_t i = 0; i < order.size(); ++i) {

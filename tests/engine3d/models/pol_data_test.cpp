@@ -250,12 +250,12 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
     int placeAfterSort;
   };
   const Case cases[] = {
-      {{0, 3, 3}, 3},     // 5
-      {{2, 3, 99}, 1},    // 1, index 99 ignored
-      {{4, 0, -1}, 4},    // NaN and -1 ignored: 5, after the first 5
-      {{1, 2, 3}, 0},     // -3
-      {{2, 0, 3}, 2},     // 1, after the other 1
-      {{-7, 4, 50}, 5},   // nothing in range: infinity
+      {{0, 3, 3}, 3},    // 5
+      {{2, 3, 99}, 1},   // 1, index 99 ignored
+      {{4, 0, -1}, 4},   // NaN and -1 ignored: 5, after the first 5
+      {{1, 2, 3}, 0},    // -3
+      {{2, 0, 3}, 2},    // 1, after the other 1
+      {{-7, 4, 50}, 5},  // nothing in range: infinity
   };
   tw::PolModel m;
   m.version = 3;
