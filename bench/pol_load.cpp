@@ -11,7 +11,11 @@
 // triangles, goal: at most 12x the time), measured between sizes that both lie beyond the
 // processor's caches (100,000 and 1,000,000; the 1,000,000 rows hold about 0.9 GB) and, for
 // comparison, between 10,000 (in the caches) and 100,000. The ratios are printed after the
-// table.
+// table. Blocks over the allocator's mapping threshold (32 MB at most) come as fresh pages on
+// every run, so the 1,000,000 rows also count the page faults of nearly all their memory
+// while the smaller rows reuse the heap; run with
+// GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4000000000:glibc.malloc.trim_threshold=4000000000
+// to see the growth with the heap kept at every size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -132,32 +132,43 @@ public:
                                  (extraCount > 0 ? 3 : 0) + 9 + 1);
     int32_t faceCount;
     if (!ReadCount(m_in, faceCount, faceSize, "face count")) return false;
-    o.faces.resize(size_t(faceCount));
-    for (auto& f : o.faces) {
+    // The faces' records all have one size. Their sort keys come first, from each record's
+    // vertex indices; then each face is read straight into its sorted place, so the table
+    // is written once.
+    CByteReader records;
+    if (!m_in.Sub(size_t(faceCount) * faceSize, records, "faces")) return false;
+    const std::vector<std::pair<float, uint32_t>> order = SortedFaces(o, records, faceCount, faceSize);
+    if (!records.Ok()) return false;
+    o.faces.reserve(size_t(faceCount));
+    for (const auto& [key, record] : order) {
+      CPOLFace& f = o.faces.emplace_back();
+      f.sortKey = key;
       int32_t colourIndex[3], alphaIndex[3] = {}, extraIndex[3] = {};
-      if (!Ints(f.vertices, "vertex index") || !Ints(f.uv[0], "uv index")) return false;
-      if (b > 0 && !Ints(f.uv[1], "uv index 2")) return false;
-      if (c > 0 && !Ints(f.uv[2], "uv index 3")) return false;
-      if (!Ints(colourIndex, "colour index")) return false;
-      if (alphaCount > 0 && !Ints(alphaIndex, "alpha index")) return false;
-      if (extraCount > 0 && !Ints(extraIndex, "extra byte index")) return false;
+      if (!records.Seek(size_t(record) * faceSize, "face")) return false;
+      if (!Ints(records, f.vertices, "vertex index") || !Ints(records, f.uv[0], "uv index")) return false;
+      if (b > 0 && !Ints(records, f.uv[1], "uv index 2")) return false;
+      if (c > 0 && !Ints(records, f.uv[2], "uv index 3")) return false;
+      if (!Ints(records, colourIndex, "colour index")) return false;
+      if (alphaCount > 0 && !Ints(records, alphaIndex, "alpha index")) return false;
+      if (extraCount > 0 && !Ints(records, extraIndex, "extra byte index")) return false;
       for (auto& n : f.normals)
-        if (!m_in.F32(n.x, "normal") || !m_in.F32(n.y, "normal") || !m_in.F32(n.z, "normal")) return false;
-      if (!m_in.I32(f.subMaterial, "sub-material index")) return false;
+        if (!records.F32(n.x, "normal") || !records.F32(n.y, "normal") || !records.F32(n.z, "normal")) return false;
+      if (!records.I32(f.subMaterial, "sub-material index")) return false;
       for (int k = 0; k < 3; ++k) {
         if (colours.empty()) {
           f.colours[k] = 0xFFFFFFFFu;
         } else {
           if (colourIndex[k] < 0 || colourIndex[k] >= colourCount)
-            return m_in.Fail("colour index", "outside the table");
+            return records.Fail("colour index", "outside the table");
           f.colours[k] = colours[size_t(colourIndex[k])];
         }
         if (alphaCount > 0) {
-          if (alphaIndex[k] < 0 || alphaIndex[k] >= alphaCount) return m_in.Fail("alpha index", "outside the table");
+          if (alphaIndex[k] < 0 || alphaIndex[k] >= alphaCount) return records.Fail("alpha index", "outside the table");
           f.colours[k] = (f.colours[k] & 0x00FFFFFFu) | uint32_t(alphas[size_t(alphaIndex[k])]) << 24;
         }
         if (extraCount > 0) {
-          if (extraIndex[k] < 0 || extraIndex[k] >= extraCount) return m_in.Fail("extra byte index", "outside 0..D-1");
+          if (extraIndex[k] < 0 || extraIndex[k] >= extraCount)
+            return records.Fail("extra byte index", "outside 0..D-1");
           f.extra[k] = extras[size_t(extraIndex[k])];
         }
       }
@@ -167,9 +178,28 @@ public:
   }
 
 private:
-  bool Ints(int32_t (&out)[3], const char* field)
+  static bool Ints(CByteReader& in, int32_t (&out)[3], const char* field)
   {
-    return m_in.I32(out[0], field) && m_in.I32(out[1], field) && m_in.I32(out[2], field);
+    return in.I32(out[0], field) && in.I32(out[1], field) && in.I32(out[2], field);
+  }
+
+  // Each face's key (the smallest y of its corners; indices outside the vertex table and
+  // NaN positions never lower it) beside its record number, by ascending key, equal keys
+  // in file order.
+  static std::vector<std::pair<float, uint32_t>> SortedFaces(const CPOLObject& o, CByteReader& records,
+                                                             int32_t faceCount, size_t faceSize)
+  {
+    std::vector<std::pair<float, uint32_t>> order(static_cast<size_t>(faceCount));
+    for (size_t i = 0; i < order.size(); ++i) {
+      int32_t vertices[3] = {};
+      if (!records.Seek(i * faceSize, "face") || !Ints(records, vertices, "vertex index")) break;
+      float key = std::numeric_limits<float>::infinity();
+      for (int32_t v : vertices)
+        if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
+      order[i] = {key, uint32_t(i)};
+    }
+    std::sort(order.begin(), order.end());
+    return order;
   }
 
   bool Vertices(CPOLObject& o)
@@ -222,24 +252,9 @@ private:
     return true;
   }
 
-  // Faces by ascending lowest corner, and at most four weights a vertex.
+  // At most four weights a vertex.
   static void Finish(CPOLObject& o)
   {
-    for (auto& f : o.faces) {
-      float key = std::numeric_limits<float>::infinity();  // NaN positions never lower it
-      for (int32_t v : f.vertices)
-        if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
-      f.sortKey = key;
-    }
-    // Keys sorted beside their face numbers, then the faces moved once: faces of equal keys
-    // keep their file order.
-    std::vector<std::pair<float, uint32_t>> order(o.faces.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = {o.faces[i].sortKey, uint32_t(i)};
-    std::sort(order.begin(), order.end());
-    std::vector<CPOLFace> sorted;
-    sorted.reserve(order.size());
-    for (const auto& [key, index] : order) sorted.push_back(std::move(o.faces[index]));
-    o.faces = std::move(sorted);
     for (auto& v : o.vertices) {
       if (v.weights.size() < 5) continue;
       // Total order for the sort: a NaN weight counts as the smallest.

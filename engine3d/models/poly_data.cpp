@@ -25,10 +25,8 @@ namespace {
 class CHashedRenderVertices {
 public:
   using RenderVertex = engine3d::models::RenderVertex;
-  explicit CHashedRenderVertices(std::vector<RenderVertex>& table, size_t expected = 0) : m_table(table)
-  {
-    Grow(expected);
-  }
+  // Starts small: only the entries of crowded positions come here, usually none.
+  explicit CHashedRenderVertices(std::vector<RenderVertex>& table) : m_table(table) { Grow(0); }
 
   static bool HasNaN(const RenderVertex& v) { return std::isnan(v.nx) || std::isnan(v.ny) || std::isnan(v.nz); }
   static bool Same(const RenderVertex& a, const RenderVertex& b)
@@ -117,10 +115,14 @@ private:
 // entries than a chain holds keeps the rest in the hash, so no look-up walks far.
 class CPolyData::RenderVertexIndex {
 public:
-  explicit RenderVertexIndex(std::vector<RenderVertex>& table, size_t expected = 0) : m_table(table), m_crowded(table)
+  // `positions` and `expected` (the entries to come) size the tables once; both may be 0.
+  RenderVertexIndex(std::vector<RenderVertex>& table, size_t positions, size_t expected)
+      : m_table(table), m_crowded(table)
   {
-    m_next.reserve(std::max(expected, table.size()));
+    m_table.reserve(table.size() + expected);
+    m_next.reserve(table.size() + expected);
     m_next.assign(table.size(), -1);
+    m_head.assign(positions, -1);
     for (size_t i = 0; i < table.size(); ++i) {
       const RenderVertex& v = table[i];
       if (CHashedRenderVertices::HasNaN(v)) continue;
@@ -232,9 +234,11 @@ bool CPolyData::Load(std::span<const uint8_t> bytes, IEXTreeReader* definitions,
   }
   for (const auto& b : pol.GetBones()) m_bones.push_back({b.name, b.parent, b.pose});
 
-  size_t corners = 0;
-  for (const auto& o : pol.GetObjects()) corners += 3 * o.faces.size();
-  RenderVertexIndex index(m_renderVertices, corners);
+  // Every table is sized once from the counts: at most one render vertex a corner.
+  size_t corners = 0, positions = 0;
+  for (const auto& o : pol.GetObjects()) corners += 3 * o.faces.size(), positions += o.vertices.size();
+  m_positions.reserve(positions);
+  RenderVertexIndex index(m_renderVertices, positions, corners);
   if (!BuildMeshes(pol, index, report)) return false;
   m_radius = std::sqrt(pol.GetMaxSquaredDistance());
   if (m_materials.HasNormalMap()) BuildTangents();
@@ -299,6 +303,12 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         mesh->SetName(o.name);
         return mesh;
       };
+      // A mesh's bones are the ones collected for the bone limit, ascending: the faces need
+      // not be read again.
+      const auto finish = [](Group& g) {
+        g.mesh->bones = g.used;
+        std::sort(g.mesh->bones.begin(), g.mesh->bones.end());
+      };
       for (const auto& f : o.faces) {
         const int32_t key = multi ? f.subMaterial : 0;
         CPolyFace face;
@@ -335,7 +345,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         };
         collect();
         if (g.used.size() + added.size() > kBoneLimit && !g.mesh->faces.empty()) {
-          g.mesh->Finish(m_positions);
+          finish(g);
           g.done.push_back(std::move(g.mesh));
           g.mesh = start(key);
           for (int32_t b : g.used) g.isUsed[size_t(b)] = 0;
@@ -347,7 +357,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         g.mesh->AddFace(face);
       }
       for (auto& [key, g] : groups) {
-        g.mesh->Finish(m_positions);
+        finish(g);
         for (auto& mesh : g.done) m_meshes.push_back(std::move(mesh));
         m_meshes.push_back(std::move(g.mesh));
       }
@@ -553,7 +563,7 @@ void CPolyData::ReapplyMeshExtraData(IEXTreeReader* definitions)
   for (auto& mesh : m_meshes)
     if (mesh) mesh->ResetSettings(m_materials.Find(mesh->material, mesh->subMaterial));
   ApplyMeshExtraData(definitions);
-  RenderVertexIndex index(m_renderVertices);
+  RenderVertexIndex index(m_renderVertices, m_positions.size(), 0);
   AddTwoSidedFaces(index);
   CountFaces();
 }

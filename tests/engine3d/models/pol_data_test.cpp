@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -237,6 +239,68 @@ TEST(POLData, FacesAreSortedByTheirLowestCorner)
   EXPECT_EQ(pol.GetFace(0, 0)->vertices[1], 1);
   EXPECT_EQ(pol.GetFace(0, 1)->vertices[0], 2);
   EXPECT_EQ(pol.GetFace(0, 2)->vertices[1], 3);
+}
+
+TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
+{
+  // Keys: y 5, -3, 1, 9 and NaN by vertex. Equal keys keep file order; an index outside
+  // the table and a NaN position never lower a key; a face with none in range sorts last.
+  struct Case {
+    int32_t vertices[3];
+    int placeAfterSort;
+  };
+  const Case cases[] = {
+      {{0, 3, 3}, 3},    // 5
+      {{2, 3, 99}, 1},   // 1, index 99 ignored
+      {{4, 0, -1}, 4},   // NaN and -1 ignored: 5, after the first 5
+      {{1, 2, 3}, 0},    // -3
+      {{2, 0, 3}, 2},    // 1, after the other 1
+      {{-7, 4, 50}, 5},  // nothing in range: infinity
+  };
+  tw::PolModel m;
+  m.version = 3;
+  tw::PolObject o;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  o.vertices = {{0, 5, 0, {}}, {0, -3, 0, {}}, {0, 1, 0, {}}, {0, 9, 0, {}}, {0, nan, 0, {}}};
+  o.uvA = {0, 0, 1, 1};
+  o.uvB = {0, 0, 1, 1};
+  o.uvC = {0, 0, 1, 1};
+  o.colours = {0xFF000000u, 0xFF112233u};
+  o.alphas = {0x10, 0x20};
+  o.extras = {7, 8};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    tw::PolFace f;
+    for (int k = 0; k < 3; ++k) {
+      const auto bit = [&](int shift) { return int32_t((i >> shift) + size_t(k)) & 1; };
+      f.vertices[k] = cases[i].vertices[k];
+      f.uv[0][k] = bit(0), f.uv[1][k] = bit(1), f.uv[2][k] = bit(2);
+      f.colours[k] = bit(1), f.alphas[k] = bit(0), f.extras[k] = bit(2);
+      for (int a = 0; a < 3; ++a) f.normals[k][a] = float(100 * i + 10 * size_t(k) + size_t(a));
+    }
+    f.subMaterial = int32_t(i) + 40;
+    o.faces.push_back(f);
+  }
+  m.objects = {o};
+  CPOLData pol;
+  ASSERT_TRUE(pol.Load(tw::WritePol(m)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const tw::PolFace& written = o.faces[i];
+    const CPOLFace* f = pol.GetFace(0, cases[i].placeAfterSort);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->subMaterial, written.subMaterial);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(f->vertices[k], written.vertices[k]);
+      for (int set = 0; set < 3; ++set) EXPECT_EQ(f->uv[set][k], written.uv[set][k]);
+      const uint32_t rgb = o.colours[size_t(written.colours[k])] & 0x00FFFFFFu;
+      EXPECT_EQ(f->colours[k], rgb | uint32_t(o.alphas[size_t(written.alphas[k])]) << 24);
+      EXPECT_EQ(f->extra[k], o.extras[size_t(written.extras[k])]);
+      EXPECT_EQ(f->normals[k].x, written.normals[k][0]);
+      EXPECT_EQ(f->normals[k].z, written.normals[k][2]);
+    }
+  }
+  EXPECT_EQ(pol.GetFace(0, 5)->sortKey, std::numeric_limits<float>::infinity());
+  EXPECT_FLOAT_EQ(pol.GetFace(0, 4)->sortKey, 5 * kScale);
 }
 
 TEST(POLData, DamagedFilesFail)

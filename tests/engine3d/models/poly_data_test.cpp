@@ -166,6 +166,17 @@ tw::PolObject Fan(const std::string& name, int normals, std::vector<int32_t> bon
   return o;
 }
 
+// Each mesh's bones are those a count over its corners' positions finds.
+void ExpectMeshBonesOfTheirCorners(const CPolyData& model)
+{
+  for (const auto& mesh : model.GetMeshes()) {
+    CPolyMesh counted(mesh->material, mesh->subMaterial, false, false, false);
+    counted.faces = mesh->faces;
+    counted.Finish(model.GetPositions());
+    EXPECT_EQ(mesh->bones, counted.bones) << mesh->name;
+  }
+}
+
 std::vector<int32_t> CornerIndices(const CPolyData& model)
 {
   std::vector<int32_t> got;
@@ -191,6 +202,7 @@ TEST(PolyData, TheHashedLookUpGivesTheIndicesOfALinearSearch)
   Model model(m);
   ASSERT_TRUE(model.ok);
   EXPECT_EQ(CornerIndices(*model), expected);
+  ExpectMeshBonesOfTheirCorners(*model);
 }
 
 TEST(PolyData, ReappliedTwoSidedCopiesFindTheirRenderVerticesAgain)
@@ -278,6 +290,7 @@ TEST(PolyData, MeshesSplitAtTheBoneLimit)
   }
   EXPECT_EQ(faces, o.faces.size());
   EXPECT_EQ(model->GetMeshes()[0]->bones.size(), 111u);  // 37 faces of three bones
+  ExpectMeshBonesOfTheirCorners(*model);
 }
 
 TEST(PolyData, WeightsOfUnknownBonesAreDropped)
