@@ -26,8 +26,10 @@ CApp::CApp(CScene3DPlugins& plugins, SServices services)
     m_plugins.SetRendererMaker([this] { return MakeRenderer(); });
     m_owner.SetViewMaker(
         [this](renderer::CCassorModel& model, bool threadLoading) -> std::unique_ptr<renderer::ISceneView> {
-          return CSceneView::Make(m_graph, m_owner, model, &m_worker,
-                                  m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
+          auto view = CSceneView::Make(m_graph, m_owner, model, &m_worker,
+                                       m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
+          if (view) view->Instances().SetEffectServices(m_resources.get(), m_services.effectSound);
+          return view;
         });
   }
 }

@@ -19,6 +19,10 @@
 #include "engine3d/data/resource_manager.h"
 #include "foundation/thread/worker.h"
 
+namespace engine3d::particles {
+class IEffectSoundPlayer;
+}
+
 namespace engine3d::core {
 
 class CApp final : public IGavrelModel {
@@ -37,6 +41,9 @@ public:
     // The frame clock of the scenes. With one, every new plug-in gets a renderer of its
     // own whose view draws the scene's instances on the renderer's GL device.
     std::function<korv43vm::ITimer*()> clock;
+    // Where particle effects play their sounds (outlives the application object); null:
+    // effects play silently.
+    particles::IEffectSoundPlayer* effectSound = nullptr;
   };
 
   // `plugins` outlives the application object.
