@@ -31,11 +31,11 @@ class CWorkerThreadManager;
 namespace engine3d::data {
 class CGameTextureManager;
 class CResourceManager;
-}
+}  // namespace engine3d::data
 namespace engine3d::particles {
 class CParticleEffectView;
 class IEffectSoundPlayer;
-}
+}  // namespace engine3d::particles
 
 namespace engine3d::core {
 

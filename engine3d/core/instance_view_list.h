@@ -51,7 +51,7 @@ public:
 
 private:
   SViewServices m_services;
-  geometry::C2DDetection* m_detection = nullptr;  // the scene's, as of the last build
+  geometry::C2DDetection* m_detection = nullptr;                   // the scene's, as of the last build
   const std::vector<geometry::CInstance*>* m_instances = nullptr;  // as of the last build
   std::vector<std::unique_ptr<CInstanceView>> m_views;
 };
