@@ -6,6 +6,7 @@
 #include "engine3d/core/scene_view.h"
 #include "engine3d/data/error_reporter.h"
 #include "engine3d/data/game_texture.h"
+#include "graphics/glrenderer/graph_engine.h"
 
 namespace engine3d::core {
 
@@ -26,8 +27,10 @@ CApp::CApp(CScene3DPlugins& plugins, SServices services)
     m_plugins.SetRendererMaker([this] { return MakeRenderer(); });
     m_owner.SetViewMaker(
         [this](renderer::CCassorModel& model, bool threadLoading) -> std::unique_ptr<renderer::ISceneView> {
-          return CSceneView::Make(m_graph, m_owner, model, &m_worker,
-                                  m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
+          auto view = CSceneView::Make(m_graph, m_owner, model, &m_worker,
+                                       m_resources ? m_resources->GetTextureManager() : nullptr, threadLoading);
+          if (view) view->Instances().SetEffectServices(m_resources.get(), m_services.effectSound);
+          return view;
         });
   }
 }
@@ -41,7 +44,32 @@ CApp::~CApp()
   if (m_registry) m_registry->Remove(this);
   m_jobs.SetResources(nullptr);
   m_resources.reset();
+  UnregisterDeviceNotice();
   if (m_graph) m_graph->Release();
+}
+
+void CApp::RegisterDeviceNotice()
+{
+  // Only the GL renderer announces its resets; another renderer has no device to lose.
+  if (auto* engine = dynamic_cast<glrenderer::CGraphEngine*>(m_graph)) engine->AddPlugin(&m_deviceNotice);
+}
+
+void CApp::UnregisterDeviceNotice()
+{
+  if (auto* engine = dynamic_cast<glrenderer::CGraphEngine*>(m_graph)) engine->RemovePlugin(&m_deviceNotice);
+}
+
+bool CApp::RestoreDevice()
+{
+  if (!m_graph && m_services.graphEngine) m_graph = m_services.graphEngine();
+  if (!m_graph) return true;  // tried again at the next step
+  RegisterDeviceNotice();
+  m_deviceReleased = false;
+  for (size_t i = 0; i < m_plugins.GetListSize(); ++i) {
+    CLayerPlugin* plugin = m_plugins.GetPlugin(static_cast<int32_t>(i));
+    if (plugin && plugin->renderer && !plugin->renderer->Engine().RestoreDevice(m_graph)) return false;
+  }
+  return true;
 }
 
 std::unique_ptr<renderer::CPlugin> CApp::MakeRenderer()
@@ -55,6 +83,7 @@ bool CApp::PrepareCreation()
 {
   if (!m_graph && m_services.graphEngine) m_graph = m_services.graphEngine();
   if (!m_graph) return false;
+  RegisterDeviceNotice();
   if (!m_resources && m_services.makeResources) {
     m_resources = m_services.makeResources();
     if (!m_resources) return false;
@@ -97,6 +126,7 @@ bool CApp::SetDrawMode(int32_t index, int32_t mode)
     if (m_services.reportError) m_services.reportError("描画モードの切り替えに失敗しました");
     return true;
   }
+  RegisterDeviceNotice();
   set();
   if (previous < 1) m_plugins.SetDrawing(true);
   return true;
@@ -106,6 +136,7 @@ bool CApp::Update()
 {
   // What the scenes and the worker reported meanwhile is shown together at the end.
   const data::C3DErrorBatch batch;
+  if (m_deviceReleased && !RestoreDevice()) return false;
   for (size_t i = 0; i < m_plugins.GetListSize(); ++i) {
     CLayerPlugin* plugin = m_plugins.GetPlugin(static_cast<int32_t>(i));
     if (plugin && plugin->renderer && !plugin->renderer->Engine().BuildModel()) return false;
@@ -119,11 +150,12 @@ bool CApp::ReleaseDeviceObjects()
 {
   for (size_t i = 0; i < m_plugins.GetListSize(); ++i) {
     CLayerPlugin* plugin = m_plugins.GetPlugin(static_cast<int32_t>(i));
-    if (!plugin || !plugin->renderer) continue;
-    if (auto* view = dynamic_cast<CSceneView*>(plugin->renderer->Engine().View())) view->View().Clear();
+    if (plugin && plugin->renderer) plugin->renderer->Engine().ReleaseDevice();
   }
+  UnregisterDeviceNotice();
   if (m_graph) m_graph->Release();
   m_graph = nullptr;
+  m_deviceReleased = true;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "contracts/engine3d/model_registry.h"
+#include "contracts/graphics/dx_plugin.h"
 #include "contracts/graphics/graph_engine.h"
 #include "contracts/machine/host_faces.h"
 #include "engine3d/core/instance_jobs.h"
@@ -18,6 +19,10 @@
 #include "engine3d/core/scene_owner.h"
 #include "engine3d/data/resource_manager.h"
 #include "foundation/thread/worker.h"
+
+namespace engine3d::particles {
+class IEffectSoundPlayer;
+}
 
 namespace engine3d::core {
 
@@ -37,6 +42,9 @@ public:
     // The frame clock of the scenes. With one, every new plug-in gets a renderer of its
     // own whose view draws the scene's instances on the renderer's GL device.
     std::function<korv43vm::ITimer*()> clock;
+    // Where particle effects play their sounds (outlives the application object); null:
+    // effects play silently.
+    particles::IEffectSoundPlayer* effectSound = nullptr;
   };
 
   // `plugins` outlives the application object.
@@ -62,8 +70,10 @@ public:
   // The 3D errors reported meanwhile, and those the worker queued, are shown together at
   // its end.
   bool Update() override;
-  // Before a device reset: every scene's view drops its device objects, then the renderer
-  // is let go; the next plug-in creation fetches it.
+  // Before a device reset (the renderer calls it through the drawing plug-in the
+  // application registers with it): every scene's view goes with its device objects, then
+  // the renderer is let go. The next frame step (or plug-in creation) fetches it again, and
+  // that frame step gives every drawing scene a new view that remakes its device objects.
   bool ReleaseDeviceObjects();
 
   thread::CWorkerThreadManager& Worker() { return m_worker; }
@@ -74,8 +84,28 @@ public:
   bool IsRegistered() const { return m_registry != nullptr; }
 
 private:
+  // The application's face towards the renderer's device: only its release is of use.
+  class CDeviceNotice final : public IDXPlugin {
+  public:
+    explicit CDeviceNotice(CApp& app) : m_app(app) {}
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+    bool BeginFrame() override { return true; }
+    bool Draw() override { return true; }
+    void ReleaseDeviceObjects() override { m_app.ReleaseDeviceObjects(); }
+    bool IsEnabled() override { return false; }
+
+  private:
+    CApp& m_app;
+  };
+
   // The renderer, a running worker and registry membership, each got once and kept.
   bool PrepareCreation();
+  // Registers the device notice with the renderer held (once) / takes it back.
+  void RegisterDeviceNotice();
+  void UnregisterDeviceNotice();
+  // After a device release: fetches the renderer again and remakes the drawing scenes' views.
+  bool RestoreDevice();
 
   std::unique_ptr<renderer::CPlugin> MakeRenderer();
 
@@ -87,6 +117,8 @@ private:
   CSceneOwner m_owner;
   IGraphEngine* m_graph = nullptr;           // one reference
   IGavrelModelEngine* m_registry = nullptr;  // set once joined
+  CDeviceNotice m_deviceNotice{*this};
+  bool m_deviceReleased = false;
 };
 
 }  // namespace engine3d::core

@@ -3,6 +3,8 @@
 #include "engine3d/core/loaded_model.h"
 #include "engine3d/data/error_reporter.h"
 #include "engine3d/data/game_texture.h"
+#include "engine3d/particles/particle_effect.h"
+#include "engine3d/particles/particle_effect_view.h"
 #include "engine3d/skeleton/motion.h"
 #include "engine3d/skeleton/motion_colors.h"
 #include "foundation/common/sjis.h"
@@ -49,6 +51,13 @@ void WaitForJob(std::atomic<bool>& pending, thread::CWorkerThreadManager* worker
 
 bool IsMotionType(int32_t type) { return type == CInstance::kMotion || type == CInstance::kMotionSeparate; }
 bool IsPolygonType(int32_t type) { return type == CInstance::kPolygon || type == CInstance::kPolygonSeparate; }
+
+// The instance's particle effect, unless a job is still loading it.
+IInterface* InstanceEffect(const CInstance& instance)
+{
+  if (std::atomic_ref<const uint8_t>(instance.particleEffectPending).load(std::memory_order_acquire)) return nullptr;
+  return instance.particleEffect;
+}
 
 // The instance's render model, unless a job is still making it.
 models::CPolyData* InstanceModel(const CInstance& instance)
@@ -107,6 +116,33 @@ bool CInstanceView::BillboardJob()
   return true;
 }
 
+bool CInstanceView::ParticleJob()
+{
+  auto* effect = dynamic_cast<const particles::CParticleEffect*>(m_effect.Get());
+  auto view = std::make_unique<particles::CParticleEffectView>();
+  view->textureManager = m_services.textureManager;
+  view->resourceManager = m_services.resourceManager;
+  view->sound = m_services.effectSound;
+  view->targetFrame = m_services.targetFrame;
+  if (!effect || !view->Build(*effect, m_services.textures)) {
+    m_jobFailed = true;
+    return data::Report3DError(
+        ViewMessage("パーティクルエフェクト【 %s 】\nの読み込みに失敗しました", effect ? effect->name : std::string()));
+  }
+  m_particles = std::move(view);
+  return true;
+}
+
+CInstanceView::CInstanceView(SViewServices& services) : m_services(services) {}
+
+CInstanceView::~CInstanceView() { ReleaseDrawables(); }
+
+particles::CParticleEffectView* CInstanceView::ParticleView() const
+{
+  if (Pending(m_particlesPending) || m_effect || !m_particles || !m_particles->IsBuilt()) return nullptr;
+  return m_particles.get();
+}
+
 void CInstanceView::PurgeTextures()
 {
   if (m_services.textureManager) m_services.textureManager->PurgeUnused();
@@ -133,8 +169,19 @@ void CInstanceView::DeleteBillboard()
   PurgeTextures();
 }
 
+void CInstanceView::DeleteParticles()
+{
+  if (!m_particles) return;
+  m_particles.reset();
+  PurgeTextures();
+}
+
 void CInstanceView::ReleaseDrawables()
 {
+  WaitForJob(m_particlesPending, m_services.worker);
+  DeleteParticles();
+  m_effect.Reset();
+  m_failedEffect.Reset();
   WaitForJob(m_polyPending, m_services.worker);
   WaitForJob(m_motionPending, m_services.worker);
   WaitForJob(m_billboardPending, m_services.worker);
@@ -162,6 +209,8 @@ bool CInstanceView::Build(CInstance& instance, const std::array<int32_t, 6>& deb
     built = BuildMotionObject(instance, debugMode[0] != 0, graph);
   else if (instance.type == CInstance::kBillboard)
     built = BuildBillboard(instance, graph);
+  else if (instance.type == CInstance::kParticle)
+    built = BuildParticleEffect(instance, graph);
   if (built) m_type = instance.type;
   return built;
 }
@@ -281,6 +330,44 @@ bool CInstanceView::BuildBillboard(const CInstance& instance, IGraphEngine& grap
   return job == EJob::kPosted || BuildBillboard(instance, graph);
 }
 
+bool CInstanceView::BuildParticleEffect(const CInstance& instance, IGraphEngine& graph)
+{
+  if (Pending(m_particlesPending)) return true;
+  if (m_jobFailed && m_effect) {
+    m_failedEffect = std::move(m_effect);
+    m_failedChangeCount = m_effectChangeCount;
+    m_jobFailed = false;
+  }
+  if (m_effect) {
+    if (m_particles && !m_particles->BuildDrawObjects(graph)) return false;
+    m_effect.Reset();
+  }
+  IInterface* effect = InstanceEffect(instance);
+  auto* definition = dynamic_cast<const particles::CParticleEffect*>(effect);
+  if (!definition) {
+    DeleteParticles();
+    m_failedEffect.Reset();
+    return true;
+  }
+  if (m_particles && m_particles->GetEffectName() == instance.name &&
+      m_particles->GetChangeCount() == definition->changeCount)
+    return true;
+  // A failed build is not tried again until the definition or its change count moves on.
+  if (m_failedEffect.Get() == effect && m_failedChangeCount == definition->changeCount) return true;
+  DeleteParticles();
+  m_failedEffect.Reset();
+  m_effect = common::CRef<IInterface>::Share(effect);
+  m_effectChangeCount = definition->changeCount;
+  const EJob job = RunJob(m_particlesPending, &CInstanceView::ParticleJob);
+  if (job == EJob::kFailed) {
+    m_failedEffect = std::move(m_effect);
+    m_failedChangeCount = m_effectChangeCount;
+    return false;
+  }
+  // Posted: the device step is the first build after the job ended.
+  return job == EJob::kPosted || BuildParticleEffect(instance, graph);
+}
+
 bool CInstanceView::UpdateModel(drawables::CModelDrawable& drawable, CInstance& instance)
 {
   drawable.baseMatrix = instance.baseMatrix;
@@ -385,6 +472,14 @@ bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& fra
     billboard->depth = z;
     return billboard->WriteVertices(frame.right, frame.up);
   }
+  if (instance.type == CInstance::kParticle) {
+    particles::CParticleEffectView* view = ParticleView();
+    if (!view || !frame.graph) return true;
+    if (!view->Update(instance, frame.cameraPosition, frame.up, frame.right, frame.view, frame.projection, elapsed,
+                      *frame.graph))
+      return data::Report3DError(common::SJIS("パーティクルエフェクトビューのビルドに失敗しました"));
+    return true;
+  }
   if (instance.type == CInstance::kDebugLines) {
     if (instance.debugLines.empty()) {
       m_lines.reset();
@@ -417,6 +512,24 @@ bool CInstanceView::IsSame(const CInstance& instance, int32_t skinningFlag) cons
     return !billboard || !billboard->ready ||
            (billboard->GetName() == instance.name && billboard->GetFrameCount() == instance.billboardFrameCount);
   }
+  if (m_type == CInstance::kParticle) {
+    const particles::CParticleEffectView* view = ParticleView();
+    if (!view) return true;
+    auto* definition = dynamic_cast<const particles::CParticleEffect*>(InstanceEffect(instance));
+    return definition && view->GetEffectName() == instance.name && view->GetChangeCount() == definition->changeCount;
+  }
+  return true;
+}
+
+bool CInstanceView::BuildParticleCamera(CInstance& instance, math3d::SQuaternion& rotation, math3d::S3D& translation)
+{
+  particles::CParticleEffectView* view = m_type == CInstance::kParticle ? ParticleView() : nullptr;
+  if (!view) return true;
+  particles::SParticleCamera camera{rotation, translation};
+  if (!view->BuildCamera(instance, camera))
+    return data::Report3DError(common::SJIS("パーティクルエフェクトビューのカメラビルドに失敗しました"));
+  rotation = camera.orientation;
+  translation = camera.position;
   return true;
 }
 
@@ -426,6 +539,7 @@ void CInstanceView::CollectDrawInstances(renderer::CDrawInstanceList& list)
   if (drawables::CPolyObject* object = PolyObject(); object && object->ready) list.Add(object);
   if (drawables::CMotionObject* object = MotionObject(); object && object->IsReady()) list.Add(object);
   if (drawables::CBillboard* billboard = Billboard(); billboard && billboard->ready) list.Add(billboard);
+  if (particles::CParticleEffectView* view = ParticleView()) list.Add(view);
   if (m_lines) list.Add(m_lines.get());
 }
 
@@ -433,6 +547,10 @@ void CInstanceView::ApplyDrawOptions()
 {
   if (!m_shown) return;
   if (drawables::CPolyObject* object = PolyObject(); object && object->ready) object->ApplyDrawOptions(false);
+  if (particles::CParticleEffectView* view = ParticleView()) {
+    for (size_t i = 0; i < view->GetParticleCount(); ++i)
+      if (drawables::CPolyObject* object = view->GetParticle(i).GetPolyObject()) object->ApplyDrawOptions(true);
+  }
 }
 
 bool CInstanceView::DrawShadowMap(renderer::IShadowCasterTarget& target, IGraphEngine& graph, int32_t shadowMode)
@@ -458,7 +576,8 @@ void CInstanceView::CollectBoundingVolume(models::CSphereVolumeList& list) const
 
 bool CInstanceView::IsLoading() const
 {
-  return Pending(m_polyPending) || Pending(m_motionPending) || Pending(m_billboardPending);
+  return Pending(m_polyPending) || Pending(m_motionPending) || Pending(m_billboardPending) ||
+         Pending(m_particlesPending);
 }
 
 }  // namespace engine3d::core

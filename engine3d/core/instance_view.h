@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,12 @@ class CWorkerThreadManager;
 }
 namespace engine3d::data {
 class CGameTextureManager;
-}
+class CResourceManager;
+}  // namespace engine3d::data
+namespace engine3d::particles {
+class CParticleEffectView;
+class IEffectSoundPlayer;
+}  // namespace engine3d::particles
 
 namespace engine3d::core {
 
@@ -40,14 +46,19 @@ struct SViewServices {
   data::CGameTextureManager* textureManager = nullptr;  // billboards' frames; may be null
   renderer::CSurfaceTextureManager* textures = nullptr;
   renderer::ISurfaceTextureDevice* textureDevice = nullptr;
+  data::CResourceManager* resourceManager = nullptr;     // particle effects' files; may be null
+  particles::IEffectSoundPlayer* effectSound = nullptr;  // null: effects play silently
+  // The motion time of the scene's instance `number` that a particle effect follows; false
+  // for a missing instance or one whose motion is held.
+  std::function<bool(int32_t number, float& frame)> targetFrame;
 };
 
 class CInstanceView {
 public:
   // `services` outlives the view.
-  explicit CInstanceView(SViewServices& services) : m_services(services) {}
+  explicit CInstanceView(SViewServices& services);
   // Waits for a pending job first.
-  ~CInstanceView() { ReleaseDrawables(); }
+  ~CInstanceView();
   CInstanceView(const CInstanceView&) = delete;
   CInstanceView& operator=(const CInstanceView&) = delete;
 
@@ -66,26 +77,34 @@ public:
   bool IsLoading() const;
   // Waits for pending jobs, then drops every drawable and held source.
   void ReleaseDrawables();
+  // The camera of the particle effect's camera particle over `rotation` / `translation`;
+  // true without writing when there is none or the drawable is not ready.
+  bool BuildParticleCamera(geometry::CInstance& instance, math3d::SQuaternion& rotation, math3d::S3D& translation);
 
   int32_t GetType() const { return m_type; }
   drawables::CPolyObject* PolyObject() const { return Pending(m_polyPending) ? nullptr : m_poly.get(); }
   drawables::CMotionObject* MotionObject() const { return Pending(m_motionPending) ? nullptr : m_motion.get(); }
   drawables::CBillboard* Billboard() const { return Pending(m_billboardPending) ? nullptr : m_billboard.get(); }
+  // Null while absent, pending or waiting for its device step.
+  particles::CParticleEffectView* ParticleView() const;
 
 private:
   static bool Pending(const std::atomic<bool>& flag) { return flag.load(std::memory_order_acquire); }
   bool BuildPolyObject(const geometry::CInstance& instance, IGraphEngine& graph);
   bool BuildMotionObject(const geometry::CInstance& instance, bool skinning, IGraphEngine& graph);
   bool BuildBillboard(const geometry::CInstance& instance, IGraphEngine& graph);
+  bool BuildParticleEffect(const geometry::CInstance& instance, IGraphEngine& graph);
   enum class EJob { kPosted, kMade, kFailed };
   // Posts the job to the worker, or runs it inline.
   EJob RunJob(std::atomic<bool>& pending, bool (CInstanceView::*body)());
   bool PolyJob();
   bool MotionJob();
   bool BillboardJob();
+  bool ParticleJob();
   void DeletePoly();
   void DeleteMotion();
   void DeleteBillboard();
+  void DeleteParticles();
   void PurgeTextures();
   bool UpdateModel(drawables::CModelDrawable& drawable, geometry::CInstance& instance);
   // The current motion's colour tracks over the instance's colours, into every mesh.
@@ -113,6 +132,13 @@ private:
   int32_t m_billboardFrames = 0;
   std::string m_failedBillboard;  // name and frame count of a billboard that failed
   int32_t m_failedBillboardFrames = -1;
+
+  std::unique_ptr<particles::CParticleEffectView> m_particles;
+  std::atomic<bool> m_particlesPending{false};
+  common::CRef<IInterface> m_effect;        // the effect a job builds from, held until the device step
+  common::CRef<IInterface> m_failedEffect;  // the effect whose drawable failed
+  int32_t m_effectChangeCount = -1;         // the held effect's change count when its job was posted
+  int32_t m_failedChangeCount = -1;
 
   std::unique_ptr<renderer::CLineListView> m_lines;
 };

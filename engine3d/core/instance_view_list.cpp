@@ -1,5 +1,7 @@
 #include "engine3d/core/instance_view_list.h"
 
+#include <algorithm>
+
 #include "engine3d/core/scene_instances.h"
 #include "engine3d/data/game_texture.h"
 
@@ -23,6 +25,33 @@ CInstanceViewList::CInstanceViewList(thread::CWorkerThreadManager* worker, data:
   m_services.textureManager = textureManager;
   m_services.textureDevice = textureDevice;
   m_services.asyncLoad = asyncLoad;
+  // A particle effect follows the motion time of the instances its targets name, unless
+  // their motion is held.
+  m_services.targetFrame = [this](int32_t number, float& frame) {
+    if (!m_instances || number < 0 || size_t(number) >= m_instances->size()) return false;
+    const geometry::CInstance* target = (*m_instances)[size_t(number)];
+    if (!target || target->stateFlag != 0) return false;
+    frame = target->motionState.frame;
+    return true;
+  };
+}
+
+void CInstanceViewList::SetEffectServices(data::CResourceManager* resources, particles::IEffectSoundPlayer* sound)
+{
+  m_services.resourceManager = resources;
+  m_services.effectSound = sound;
+}
+
+bool CInstanceViewList::BuildParticleCamera(models::CSQT& pose)
+{
+  if (!m_instances) return true;
+  const size_t count = std::min(m_instances->size(), m_views.size());
+  for (size_t i = 0; i < count; ++i) {
+    geometry::CInstance* instance = (*m_instances)[i];
+    if (instance && m_views[i] && !m_views[i]->BuildParticleCamera(*instance, pose.rotation, pose.translation))
+      return false;
+  }
+  return true;
 }
 
 bool CInstanceViewList::SetTextureReduction(int32_t level)
@@ -37,6 +66,7 @@ bool CInstanceViewList::BuildViews(renderer::IInstanceList& list, const std::arr
   auto* scene = dynamic_cast<CSceneInstances*>(&list);
   m_detection = scene ? scene->Detection() : nullptr;
   const std::vector<geometry::CInstance*>* instances = InstancesOf(list);
+  m_instances = instances;
   const size_t count = instances ? instances->size() : 0;
   while (m_views.size() > count) m_views.pop_back();
   m_views.resize(count);
@@ -104,6 +134,7 @@ void CInstanceViewList::ClearViews()
 {
   m_views.clear();
   m_detection = nullptr;
+  m_instances = nullptr;
 }
 
 bool CInstanceViewList::GetDetectionLines(std::vector<geometry::CLine>& lines)

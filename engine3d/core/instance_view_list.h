@@ -26,7 +26,8 @@ public:
   // scene's 2D detection is kept for its debug lines.
   bool BuildViews(renderer::IInstanceList& instances, const std::array<int32_t, 6>& debugMode,
                   renderer::CSurfaceTextureManager& textures, IGraphEngine& graph) override;
-  bool BuildParticleCamera(const models::CSQT&) override { return true; }
+  // Every ready particle effect's camera particle, in instance order, over the pose.
+  bool BuildParticleCamera(models::CSQT& pose) override;
   bool UpdateViews(const renderer::SViewUpdate& frame) override;
   void CollectBoundingVolumes(models::CSphereVolumeList& spheres) override;
   void PrepareDrawOptions() override;
@@ -38,6 +39,10 @@ public:
   // The map of the scene's 2D detection as last built; none without one.
   bool GetDetectionLines(std::vector<geometry::CLine>& lines) override;
 
+  // What particle effects load their files with and play their sounds through (either may
+  // be null); the effects built after the call use them.
+  void SetEffectServices(data::CResourceManager* resources, particles::IEffectSoundPlayer* sound);
+
   bool DrawShadowCasters(renderer::IShadowCasterTarget& map, IGraphEngine& graph, int32_t shadowMode) override;
 
   // Null for a number without a view.
@@ -46,7 +51,8 @@ public:
 
 private:
   SViewServices m_services;
-  geometry::C2DDetection* m_detection = nullptr;  // the scene's, as of the last build
+  geometry::C2DDetection* m_detection = nullptr;                   // the scene's, as of the last build
+  const std::vector<geometry::CInstance*>* m_instances = nullptr;  // as of the last build
   std::vector<std::unique_ptr<CInstanceView>> m_views;
 };
 

@@ -45,7 +45,9 @@ public:
   {
     return false;
   }
-  const renderer::SEffectPaths* GetEffectPaths(int32_t) override { return nullptr; }
+  // The editing paths of a particle-effect instance: every object's position keys and
+  // whether its path is shown, and the instance's effect frame.
+  const renderer::SEffectPaths* GetEffectPaths(int32_t number) override;
   bool Save(fileimage::CFileImageMaker& out) override { return m_list.Save(out); }
   std::unique_ptr<renderer::IPendingState> Read(fileimage::CFileImageAnalyser& in) override;
 
@@ -60,6 +62,7 @@ private:
   CInstanceList m_list;
   std::unique_ptr<geometry::C2DDetection> m_ownDetection;
   geometry::C2DDetection* m_detection;
+  renderer::SEffectPaths m_paths;  // the last answer of GetEffectPaths
 };
 
 }  // namespace engine3d::core

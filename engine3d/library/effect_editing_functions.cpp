@@ -467,40 +467,16 @@ void PickPlane(CTorvinCall& call)
 }
 
 // The handles of the position keys at the instance's current frame, on objects whose
-// handle flag is set: the key itself and a point 0.75 along each axis, each a sphere of
-// radius 0.25 that the screen ray of the pixel may meet.
+// handle flag is set (the scene's own hit test over the instance's paths).
 void PickEffectHandle(CTorvinCall& call)
 {
-  const CParticleEffect* effect = ParticleEffect(call.Instance());
-  if (!effect) return;
-  math3d::S3D nearPoint, farPoint;
-  if (!call.Model().ScreenToRay(call.Int(kOwnArgs), call.Int(kOwnArgs + 1), nearPoint, farPoint)) return;
-  math3d::S3D d;
-  math3d::S3D{farPoint.x - nearPoint.x, farPoint.y - nearPoint.y, farPoint.z - nearPoint.z}.Normalize(d);
-  const double frame = std::trunc(static_cast<double>(call.Instance().motionState.frame));
-  static constexpr float kHandles[4][3] = {{0, 0, 0}, {0.75f, 0, 0}, {0, 0.75f, 0}, {0, 0, 0.75f}};
-  for (size_t i = 0; i < effect->objects.size(); ++i) {
-    const CEmitter& o = effect->objects[i];
-    if (!o.showPath) continue;
-    for (size_t n = o.posTrack.size(); n-- > 0;) {
-      const auto& key = o.posTrack[n];
-      if (key.frame != frame) continue;
-      for (int j = 0; j < 4; ++j) {
-        const math3d::S3D oc{nearPoint.x - (key.value.x + kHandles[j][0]), nearPoint.y - (key.value.y + kHandles[j][1]),
-                             nearPoint.z - (key.value.z + kHandles[j][2])};
-        const float t = oc.x * oc.x + oc.y * oc.y + oc.z * oc.z - 0.0625f;
-        const float l = d.x * oc.x + d.y * oc.y + d.z * oc.z;
-        if (t > 0.0f && l > 0.0f) continue;
-        const float discriminant = l * l - t;
-        if (discriminant < 0.0f || -l - std::sqrt(discriminant) < 0.0f) continue;
-        call.PutInt(kOwnArgs + 2, static_cast<int32_t>(i));
-        call.PutInt(kOwnArgs + 3, static_cast<int32_t>(n));
-        call.PutInt(kOwnArgs + 4, j);
-        call.ReturnBool(true);
-        return;
-      }
-    }
-  }
+  int32_t object = 0, key = 0, handle = 0;
+  if (!call.Model().PickEmitterHandle(call.Int(1), call.Int(kOwnArgs), call.Int(kOwnArgs + 1), object, key, handle))
+    return;
+  call.PutInt(kOwnArgs + 2, object);
+  call.PutInt(kOwnArgs + 3, key);
+  call.PutInt(kOwnArgs + 4, handle);
+  call.ReturnBool(true);
 }
 
 // The resource manager of the first scene that has one; null before any scene was made.

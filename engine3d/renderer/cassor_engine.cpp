@@ -110,6 +110,24 @@ bool CCassorEngine::SetDrawMode(int32_t mode)
   return true;
 }
 
+void CCassorEngine::ReleaseDevice()
+{
+  m_view.reset();
+  if (m_graph) std::exchange(m_graph, nullptr)->Release();
+}
+
+bool CCassorEngine::RestoreDevice(IGraphEngine* graph)
+{
+  if (!m_graph && graph) {
+    graph->AddRef();
+    m_graph = graph;
+  }
+  if (m_view || m_suspended || m_model.Settings().drawMode < 1) return true;
+  if (!CreateView()) return false;
+  m_view->MarkRestored();
+  return true;
+}
+
 void CCassorEngine::SetThreadLoading(bool on)
 {
   if (on == m_threadLoading) return;

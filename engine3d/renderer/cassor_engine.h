@@ -49,6 +49,13 @@ public:
   // mode is stored in every case. True.
   bool SetDrawMode(int32_t mode);
   void SetThreadLoading(bool on);
+  // Before a device reset: the view (with all it holds on the device) and the graph engine
+  // go; the model stays.
+  void ReleaseDevice();
+  // After a reset, with the graph engine to use again: a scene that draws and is not
+  // suspended gets a new view, marked restored so that it makes its device objects in its
+  // next build. True when there is nothing to make or the view was made.
+  bool RestoreDevice(IGraphEngine* graph);
   bool IsLoading();
   bool Suspend();
   bool Resume();

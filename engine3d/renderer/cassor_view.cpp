@@ -75,7 +75,7 @@ bool CCassorView::IsLoading()
 void CCassorView::TakeCamera()
 {
   const SSceneSettings& settings = m_model->Settings();
-  const models::CSQT pose = CameraPose(settings.camera);
+  models::CSQT pose = CameraPose(settings.camera);
   if (!(settings.debugMode.size() >= 4 && settings.debugMode[3] != 0)) {
     // Reported below with the build's message.
     m_cameraBuilt = m_scene.BuildParticleCamera(pose);
@@ -119,6 +119,7 @@ bool CCassorView::Build(uint32_t elapsedMs)
   SViewUpdate frame;
   frame.instances = &m_model->Instances();
   frame.spheres = &m_spheres;
+  frame.cameraPosition = m_cameraPosition;
   frame.up = m_up;
   frame.right = m_right;
   frame.view = m_view;

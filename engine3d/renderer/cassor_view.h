@@ -25,6 +25,7 @@ namespace engine3d::renderer {
 struct SViewUpdate {
   IInstanceList* instances = nullptr;
   models::CSphereVolumeList* spheres = nullptr;
+  math3d::S3D cameraPosition;
   math3d::S3D up;
   math3d::S3D right;
   math3d::SMatrix view;
@@ -43,7 +44,8 @@ public:
   // Makes one instance view per instance (with the surface textures their materials use).
   virtual bool BuildViews(IInstanceList& instances, const std::array<int32_t, 6>& debugMode,
                           CSurfaceTextureManager& textures, IGraphEngine& graph) = 0;
-  virtual bool BuildParticleCamera(const models::CSQT& pose) = 0;
+  // A particle effect's camera particle may move the camera: it writes `pose`.
+  virtual bool BuildParticleCamera(models::CSQT& pose) = 0;
   virtual bool UpdateViews(const SViewUpdate& frame) = 0;
   // Each instance view adds its drawable's sphere.
   virtual void CollectBoundingVolumes(models::CSphereVolumeList& spheres) = 0;

@@ -2,7 +2,9 @@
 // model's drawable gets its device objects on the entry thread one build after its job
 // ended and only then is drawn; a failed job reports once, ends the loading state and is
 // not posted again for the same data; a change of type drops the old drawable; an
-// invisible instance is built but neither updated nor drawn.
+// invisible instance is built but neither updated nor drawn. A particle effect's view is
+// made the same way, remade when the definition's change count moves on, and follows the
+// motion time of its target instances unless their motion is held.
 #include <gtest/gtest.h>
 
 #include "engine3d/core/instance_list.h"
@@ -10,6 +12,8 @@
 #include "engine3d/core/loaded_model.h"
 #include "engine3d/core/scene_instances.h"
 #include "engine3d/data/error_reporter.h"
+#include "engine3d/particles/particle_effect.h"
+#include "engine3d/particles/particle_effect_view.h"
 #include "engine3d/renderer/gl_view_device.h"
 #include "foundation/common/sjis.h"
 #include "foundation/thread/worker.h"
@@ -184,6 +188,119 @@ TEST_F(InstanceViewTest, ATypeChangeDropsTheOldDrawableAndInvisibleInstancesAreN
   EXPECT_EQ(m_views->GetView(0)->GetType(), CInstance::kBillboard);
   m_worker.WaitUntilIdle();
   Reports();
+}
+
+// An object of `count` billboard particles, each alive for the whole effect and carried
+// along the object's path x = frame, following the frame of the effect or of its first target.
+engine3d::particles::CEmitter ParticleObject(int32_t count, bool followsTarget)
+{
+  engine3d::particles::CEmitter o;
+  o.count = count;
+  o.directionType = 1;
+  o.direction[0] = 1;
+  o.frameRef = followsTarget ? engine3d::particles::kFrameRefTarget : 0;
+  o.targetIndex = 0;
+  o.linkType = 1;  // follows the object's position
+  for (const int frame : {0, 100}) {
+    engine3d::data::TrackKey<engine3d::data::CEmitterPos> key;
+    key.frame = frame;
+    key.value = {float(frame), 0, 0, 0, 0};
+    o.posTrack.push_back(key);
+  }
+  return o;
+}
+
+TEST_F(InstanceViewTest, AParticleEffectIsDrawnAndRemadeWhenItsDefinitionChanges)
+{
+  CInstance& instance = Make(CInstance::kParticle);
+  auto* effect = new engine3d::particles::CParticleEffect("fx", "fx\\e.3de");
+  effect->objects = {ParticleObject(5, false)};
+  instance.name = "fx";
+  instance.particleEffect = effect;  // the instance's reference
+  ASSERT_TRUE(Build());
+  m_worker.WaitUntilIdle();
+  EXPECT_EQ(Collected(), 0u) << "the job ended, but no device objects yet";
+  EXPECT_EQ(m_views->GetView(0)->ParticleView(), nullptr);
+  ASSERT_TRUE(Build());
+  engine3d::particles::CParticleEffectView* first = m_views->GetView(0)->ParticleView();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetParticleCount(), 5u);
+  EXPECT_EQ(Collected(), 1u);
+  EXPECT_TRUE(m_views->MatchesInstances(*m_instances, 0));
+
+  engine3d::renderer::SViewUpdate frame;
+  frame.instances = m_instances.get();
+  frame.graph = m_engine;
+  frame.cameraPosition = {0, 0, -10};
+  frame.up = {0, 1, 0};
+  frame.right = {1, 0, 0};
+  // Each frame's update places the particles at the instance's frame.
+  instance.motionState.frame = 10.0f;
+  ASSERT_TRUE(m_views->UpdateViews(frame));
+  const float early = first->GetParticle(0).GetWorldPosition().x;
+  instance.motionState.frame = 90.0f;
+  ASSERT_TRUE(m_views->UpdateViews(frame));
+  for (size_t i = 0; i < first->GetParticleCount(); ++i) EXPECT_TRUE(first->GetParticle(i).IsAlive()) << i;
+  EXPECT_NEAR(early, 10.0f, 1e-4f);
+  EXPECT_NEAR(first->GetParticle(0).GetWorldPosition().x, 90.0f, 1e-4f);
+
+  // The same definition again keeps the view; an edit (its change count) remakes it.
+  ASSERT_TRUE(Build());
+  EXPECT_EQ(m_views->GetView(0)->ParticleView(), first);
+  effect->objects = {ParticleObject(8, false)};
+  ++effect->changeCount;
+  EXPECT_FALSE(m_views->MatchesInstances(*m_instances, 0));
+  ASSERT_TRUE(Build());
+  m_worker.WaitUntilIdle();
+  ASSERT_TRUE(Build());
+  ASSERT_NE(m_views->GetView(0)->ParticleView(), nullptr);
+  EXPECT_EQ(m_views->GetView(0)->ParticleView()->GetParticleCount(), 8u);
+  EXPECT_TRUE(m_views->MatchesInstances(*m_instances, 0));
+
+  // Without a definition the drawable goes.
+  instance.particleEffect = nullptr;
+  ASSERT_TRUE(Build());
+  EXPECT_EQ(m_views->GetView(0)->ParticleView(), nullptr);
+  effect->Release();
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(InstanceViewTest, AParticleEffectFollowsItsTargetUnlessItsMotionIsHeld)
+{
+  CInstance& instance = Make(CInstance::kParticle);
+  auto& list = m_instances->List();
+  const int targetNumber = list.CreateInstance(nullptr);
+  CInstance& target = *list.Get(targetNumber);
+  target.motionState.frame = 20.0f;
+  auto* effect = new engine3d::particles::CParticleEffect("fx", "fx\\e.3de");
+  effect->objects = {ParticleObject(1, true)};
+  instance.name = "fx";
+  instance.particleEffect = effect;
+  instance.slotValues[0] = targetNumber;
+  instance.motionState.mode = 1;
+  instance.motionState.frame = 60.0f;
+  ASSERT_TRUE(Build());
+  m_worker.WaitUntilIdle();
+  ASSERT_TRUE(Build());
+  engine3d::particles::CParticleEffectView* view = m_views->GetView(0)->ParticleView();
+  ASSERT_NE(view, nullptr);
+  engine3d::renderer::SViewUpdate frame;
+  frame.instances = m_instances.get();
+  frame.graph = m_engine;
+  struct Case {
+    uint8_t hold;
+    float expectedFrame;
+  };
+  for (const Case& c : {Case{0, 20.0f}, Case{1, 0.0f}}) {
+    target.stateFlag = c.hold;
+    ASSERT_TRUE(m_views->UpdateViews(frame));
+    // The lookup the view list gave the effect's view.
+    const auto from = engine3d::particles::SParticleInstance::From(instance, &view->targetFrame);
+    EXPECT_FLOAT_EQ(view->GetParticle(0).GetLocalFrame(from, 60.0f), c.expectedFrame) << int(c.hold);
+  }
+  instance.particleEffect = nullptr;
+  effect->Release();
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

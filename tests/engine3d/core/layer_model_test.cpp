@@ -38,7 +38,7 @@ public:
     }
     return true;
   }
-  bool BuildParticleCamera(const engine3d::models::CSQT&) override { return true; }
+  bool BuildParticleCamera(engine3d::models::CSQT&) override { return true; }
   bool UpdateViews(const SViewUpdate& frame) override
   {
     if (!m_picture) return false;

@@ -282,9 +282,10 @@ TEST_F(SceneLayersTest, ABillboardNeedsItsFourCorners)
   textures.Clear();
 }
 
-// Before a device reset every scene's view lets its device objects go; drawing goes on
-// without them.
-TEST_F(SceneLayersTest, ADeviceReleaseDropsEverySceneViewsDeviceObjects)
+// A device reset reaches the application through the renderer: every scene's view lets
+// its device objects go, and the next frame step gives the drawing scene a new view that
+// makes them again.
+TEST_F(SceneLayersTest, ADeviceResetDropsEverySceneViewAndTheNextStepRemakesIt)
 {
   m_engine->PurgeUnused();
   const int64_t deviceBytes = DeviceBytes();
@@ -292,21 +293,35 @@ TEST_F(SceneLayersTest, ADeviceReleaseDropsEverySceneViewsDeviceObjects)
   SLayersGuard layers{*this};
   engine3d::core::CLayerPlugin* plugin = ShowScene(4, "left", {0, 0, kViewWidth, kViewHeight});
   ASSERT_NE(plugin, nullptr);
-  for (int frame = 0; frame < 40 && (frame < 2 || plugin->renderer->Engine().IsLoading()); ++frame) {
-    m_scene->ClearQueue();
-    ASSERT_TRUE(app->Update());
-    RunFrame();
-    app->Worker().WaitUntilIdle();
-  }
+  auto settle = [&] {
+    for (int frame = 0; frame < 40 && (frame < 2 || plugin->renderer->Engine().IsLoading()); ++frame) {
+      m_scene->ClearQueue();
+      ASSERT_TRUE(app->Update());
+      RunFrame();
+      app->Worker().WaitUntilIdle();
+    }
+  };
+  auto modelDrawn = [&] {
+    auto* view = dynamic_cast<engine3d::core::CSceneView*>(plugin->renderer->Engine().View());
+    return view && view->Instances().GetSize() == 1 && view->Instances().GetView(0)->PolyObject() &&
+           view->Instances().GetView(0)->PolyObject()->ready;
+  };
+  settle();
+  EXPECT_TRUE(modelDrawn());
   m_engine->PurgeUnused();
-  EXPECT_GT(DeviceBytes(), deviceBytes);
-  EXPECT_TRUE(app->ReleaseDeviceObjects());
+  const int64_t drawnBytes = DeviceBytes();
+  EXPECT_GT(drawnBytes, deviceBytes);
+
+  m_engine->ReleasePluginObjects();  // what the renderer does before a reset
+  EXPECT_EQ(plugin->renderer->Engine().View(), nullptr);
   m_engine->PurgeUnused();
   EXPECT_EQ(DeviceBytes(), deviceBytes);
-  m_scene->ClearQueue();
-  EXPECT_TRUE(app->Update());
-  RunFrame();
-  EXPECT_TRUE(m_errors.empty());
+
+  settle();
+  EXPECT_TRUE(modelDrawn()) << "a new view after the reset";
+  m_engine->PurgeUnused();
+  EXPECT_EQ(DeviceBytes(), drawnBytes);
+  EXPECT_TRUE(m_errors.empty()) << m_errors.front();
   DropLayers();
   app.reset();
 }

@@ -85,7 +85,7 @@ TEST(ModelPicture, TransparentMeshOverOpaqueAndABillboard)
       for (int x = 0; x < kSize; ++x) {
         const uint8_t* p = shot->GetPixelAddress(x, y);
         uint8_t* a = &actual[size_t(y * kSize + x) * 4];
-        a[0] = p[2], a[1] = p[1], a[2] = p[0], a[3] = 255;
+        a[0] = p[0], a[1] = p[1], a[2] = p[2], a[3] = 255;
         uint8_t* e = &expected[size_t(y * kSize + x) * 4];
         const uint8_t* want = x < kSize / 2       ? picture::kGlassOverRed
                               : x < kSize * 3 / 4 ? picture::kRed

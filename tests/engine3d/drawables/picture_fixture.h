@@ -27,14 +27,14 @@ constexpr uint8_t kRed[3] = {255, 0, 0};
 constexpr uint8_t kGreen[3] = {0, 255, 0};
 constexpr uint8_t kGlassOverRed[3] = {127, 0, 128};  // blue at 128/255 over red
 
-// A surface of one colour (bytes B, G, R, A).
+// A surface of one colour (bytes R, G, B, A, as every surface stores them).
 inline ISurface* Solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool alpha)
 {
   ISurface* surface = surfacefactory::CSurface::Create(4, 4, true, alpha);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       uint8_t* p = surface->GetPixelAddress(x, y);
-      p[0] = b, p[1] = g, p[2] = r, p[3] = a;
+      p[0] = r, p[1] = g, p[2] = b, p[3] = a;
     }
   return surface;
 }

@@ -106,7 +106,7 @@ public:
     ++builds;
     return true;
   }
-  bool BuildParticleCamera(const engine3d::models::CSQT&) override { return true; }
+  bool BuildParticleCamera(engine3d::models::CSQT&) override { return true; }
   bool UpdateViews(const SViewUpdate&) override { return true; }
   void CollectBoundingVolumes(engine3d::models::CSphereVolumeList&) override {}
   void PrepareDrawOptions() override {}

@@ -34,7 +34,7 @@ public:
     pendingSurfaces.clear();
     return Note("build views");
   }
-  bool BuildParticleCamera(const models::CSQT&) override { return Note("particle camera"); }
+  bool BuildParticleCamera(models::CSQT&) override { return Note("particle camera"); }
   bool UpdateViews(const SViewUpdate& frame) override
   {
     last = frame;

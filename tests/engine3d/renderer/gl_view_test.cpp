@@ -84,7 +84,7 @@ TEST(GlViewTest, DetectionLinesAreDrawnOverTheScene)
       {
         return true;
       }
-      bool BuildParticleCamera(const models::CSQT&) override { return true; }
+      bool BuildParticleCamera(models::CSQT&) override { return true; }
       bool UpdateViews(const SViewUpdate&) override { return true; }
       void CollectBoundingVolumes(models::CSphereVolumeList&) override {}
       void PrepareDrawOptions() override {}
