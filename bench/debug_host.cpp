@@ -1,6 +1,6 @@
 // links: devtools_host
 // What the debug plug-in host adds to each pass of the game's message pump while no tool
-// is open: its turn for the bridges (PumpBridges) and one private window message handed
+// is open: its turn for the bridges (PumpTools) and one private window message handed
 // on (DispatchWindowMessage), with the demo's support library loaded and eight rows in
 // use, against the same pass without the host. A frame of the demo takes milliseconds;
 // the host's share of it is the difference of the two rows.
@@ -69,7 +69,7 @@ void BM_PumpPassWithHost(benchmark::State& state)
 {
   korv40::CDebugPlugin& host = LoadedHost();
   for (auto _ : state) {
-    host.PumpBridges();
+    host.PumpTools();
     host.DispatchWindowMessage(1, 0x500, 0, 3);
     RestOfPass();
   }

@@ -140,7 +140,7 @@ void InstallDebugTools()
   };
   // The host gives every tool with a pump its turn: the debugger's and the variable
   // viewer's windows and the viewer bridges.
-  hooks.pump = [] { Host().PumpBridges(); };
+  hooks.pump = [] { Host().PumpTools(); };
   components::InstallDebugPluginHost(hooks);
 }
 

@@ -268,7 +268,7 @@ void CDebugPlugin::DispatchWindowMessage(uintptr_t window, uint32_t message, uin
   }
 }
 
-void CDebugPlugin::PumpBridges()
+void CDebugPlugin::PumpTools()
 {
   for (SEntry& entry : m_entries) {
     if (entry.plugin && entry.bridge) entry.bridge->Pump();

@@ -71,8 +71,8 @@ public:
   // 0x400 .. 0x7FFE are not forwarded. The message is never consumed.
   void DispatchWindowMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   // A turn for every built-in row holding a tool with a pump (once per pass of the message
-  // pump): the viewer bridges and the debugger's window.
-  void PumpBridges();
+  // pump): the debugger's and the variable viewer's windows and the viewer bridges.
+  void PumpTools();
   // "" for an index outside 0..9 or a free row.
   std::string GetPluginCaption(int index) const;
   // The caption of each row handed out so far, in row order.

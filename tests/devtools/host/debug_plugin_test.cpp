@@ -213,7 +213,7 @@ TEST_F(DebugPluginTest, MessagesReachTheThreeBridgesOnly)
   }
   g_events.clear();
   // Every built-in tool with a pump gets its turn, the debugger's among them.
-  host.PumpBridges();
+  host.PumpTools();
   EXPECT_EQ(g_events, (std::vector<std::string>{"Pump ZdAnalysis", "Pump ZdVariable", "Pump ZdNewParts",
                                                 "Pump ZdNewLogViewer", "Pump ZdNewSound"}));
 }
