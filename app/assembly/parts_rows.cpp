@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/assembly/sound_rows.h"
+#include "app/assembly/sprite_rows.h"
 #include "contracts/components/engine_row_names.h"
 #include "contracts/folders/folder_interfaces.h"
 #include "contracts/mainsystem/guids.h"
@@ -61,7 +62,7 @@ parts::sprites::SSpriteServices SpriteServices()
   services.graph = GetGraph();
   services.cgManager = cgmanager::GetGlobalManager();
   services.sceneSource = []() -> spriteengine::CSceneRenderer* {
-    spriteengine::CMerritEngine* engine = spriteengine::GetMerritEngine();
+    spriteengine::CMerritEngine* engine = SpriteEngine();
     return engine ? engine->GetSceneRenderer() : nullptr;
   };
   services.saveFolder = [] { return PartsMainSystem() ? SaveFolderOf(PartsMainSystem()) : std::string(); };
@@ -97,13 +98,16 @@ parts::engine::SEngineServices EngineServices()
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
     return input ? parts::core::ReadInputFrame(*input) : parts::core::SInputFrame();
   };
-  services.captureScreen = [](ISurface* target) { return spriteengine::CaptureScreen(target); };
+  services.captureScreen = [](ISurface* target) {
+    spriteengine::CMerritEngine* sprites = SpriteEngine();
+    return sprites && sprites->CaptureScreen(target);
+  };
   services.encoder = []() -> IEncodeCG* {
-    spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine();
+    spriteengine::CMerritEngine* sprites = SpriteEngine();
     return sprites ? sprites->GetEncoder() : nullptr;
   };
   services.releaseDrawing = [] {
-    if (spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine()) {
+    if (spriteengine::CMerritEngine* sprites = SpriteEngine()) {
       if (auto* plugin = sprites->GetPlugin()) plugin->ReleaseDeviceObjects();
       if (auto* scene = sprites->GetSceneRenderer()) scene->ReleaseSpritePlugins();
     }

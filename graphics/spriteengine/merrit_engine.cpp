@@ -18,8 +18,6 @@
 namespace spriteengine {
 namespace {
 
-CMerritEngine* g_engine = nullptr;
-
 template <typename T>
 T* Ask(IMainSystem* mainSystem, const GUID& guid)
 {
@@ -139,28 +137,6 @@ bool CMerritEngine::CaptureScreen(ISurface* target)
   graph->Release();
   return ok;
 }
-
-// ---- the process-wide engine ----
-
-bool CreateMerritEngine(MerritServices services)
-{
-  DestroyMerritEngine();
-  g_engine = new CMerritEngine(std::move(services));
-  return true;
-}
-
-bool InitMerritEngine(IMainSystem* mainSystem) { return g_engine && g_engine->Init(mainSystem); }
-
-bool DestroyMerritEngine()
-{
-  if (!g_engine) return false;
-  delete std::exchange(g_engine, nullptr);
-  return true;
-}
-
-CMerritEngine* GetMerritEngine() { return g_engine; }
-
-bool CaptureScreen(ISurface* target) { return g_engine && g_engine->CaptureScreen(target); }
 
 bool SaveMemoryToFile(const std::string& path, IMemory* data)
 {
