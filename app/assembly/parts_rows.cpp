@@ -94,6 +94,7 @@ parts::engine::SEngineServices EngineServices()
 {
   parts::engine::SEngineServices services;
   services.sprites = SpriteServices();
+  services.messageProgram = parts::library::ProgramMessageCalls();
   services.readInput = [] {
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
     return input ? parts::core::ReadInputFrame(*input) : parts::core::SInputFrame();

@@ -59,6 +59,7 @@ CGUIEngine::CGUIEngine(SEngineServices services)
   construction::InstallConstructionSprites();
   controls::InstallControlViews();
   controls::SControlServices& controlServices = m_controlServices;
+  controlServices.messageProgram = m_services.messageProgram;
   controlServices.findFlat = [this](const std::string& name, int32_t& width, int32_t& height) {
     const auto flat = common::CRef<flat::CFlatData>::Adopt(m_flatEngine->GetFlatData(name));
     if (!flat) return false;

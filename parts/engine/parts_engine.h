@@ -73,6 +73,9 @@ struct SEngineServices {
   std::function<void()> releaseDrawing;
   // The text entry the controls type into; the main window's when null (borrowed).
   controls::ITextEntry* textEntry = nullptr;
+  // What the engine's message windows ask of the running program; unset calls take the
+  // defaults (see message_program.h).
+  controls::SMessageProgram messageProgram;
   // What the engine's sprites draw through, kept by the engine and answered by its own
   // host (an outside `host` answers its own).
   sprites::SSpriteServices sprites;
