@@ -150,7 +150,7 @@ TEST_F(EngineRendering, AMoviePartShowsThePictureThatIsDue)
   parts::sprites::SMovieServices services;
   services.player.timer = [&] { return &timer; };
   services.gameFolder = [this] { return m_folder.string() + "/"; };
-  parts::sprites::SetMovieServices(services);
+  m_services.movies = &services;
   parts::engine::CGUIEngine& engine = *m_engine;
   parts::core::CGUIComponent& part = *engine.GetSceneA().GetOrCreateComponent(3);
   auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
@@ -192,7 +192,6 @@ TEST_F(EngineRendering, AMoviePartShowsThePictureThatIsDue)
     EXPECT_TRUE(SamePicture("parts_movie_frame", Capture(kViewWidth, kViewHeight), expected.Result()));
   }
   EXPECT_TRUE(MessageTexts().empty());
-  parts::sprites::SetMovieServices({});
 }
 
 }  // namespace
