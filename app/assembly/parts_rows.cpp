@@ -12,6 +12,7 @@
 #include "engine3d/core/plugin_library.h"
 #include "foundation/common/path_text.h"
 #include "graphics/cgmanager/cg_manager.h"
+#include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
@@ -94,6 +95,9 @@ parts::engine::SEngineServices EngineServices()
 {
   parts::engine::SEngineServices services;
   services.sprites = SpriteServices();
+  // The process's decoder outlives the parts engine; the reference taken here is not kept.
+  services.decoder = GetDecodeCG();
+  if (services.decoder) services.decoder->Release();
   services.messageProgram = parts::library::ProgramMessageCalls();
   services.readInput = [] {
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
