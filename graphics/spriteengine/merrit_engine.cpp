@@ -11,7 +11,6 @@
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/viewtrans/transition.h"
 #include "platform/system/clock.h"
 
@@ -23,21 +22,6 @@ T* Ask(IMainSystem* mainSystem, const GUID& guid)
 {
   return mainSystem ? static_cast<T*>(mainSystem->GetInterface(&guid)) : nullptr;
 }
-
-// Keeps the surface factory alive while a build may make surfaces.
-class CFactoryHold {
-public:
-  CFactoryHold() : m_factory(GetSurfaceFactory()) {}
-  ~CFactoryHold()
-  {
-    if (m_factory) m_factory->Release();
-  }
-  CFactoryHold(const CFactoryHold&) = delete;
-  CFactoryHold& operator=(const CFactoryHold&) = delete;
-
-private:
-  ISurfaceFactory* m_factory;
-};
 
 }  // namespace
 
@@ -110,7 +94,6 @@ bool CMerritEngine::BuildPlugin()
 
 bool CMerritEngine::BuildSceneQuietly()
 {
-  CFactoryHold factory;
   return m_scene->Build(m_plugin->GetGraphEngine(), m_offsetX, m_offsetY, ClientWidth(), ClientHeight());
 }
 
