@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/assembly/graphics_rows.h"
 #include "app/assembly/sound_rows.h"
 #include "app/assembly/sprite_rows.h"
 #include "contracts/components/engine_row_names.h"
@@ -61,7 +62,7 @@ parts::sprites::SSpriteServices SpriteServices()
   services.factory = GetSurfaceFactory();
   if (services.factory) services.factory->Release();
   services.graph = GetGraph();
-  services.cgManager = cgmanager::GetGlobalManager();
+  services.cgManager = CGManager();
   services.sceneSource = []() -> spriteengine::CSceneRenderer* {
     spriteengine::CMerritEngine* engine = SpriteEngine();
     return engine ? engine->GetSceneRenderer() : nullptr;
