@@ -84,7 +84,6 @@ struct Game {
     filesystem::CFilePath::InitStartDirectory(folder.string());
     CreateSurfaceFactory();
     CreateDecodeCG();
-    cgmanager::CreateGlobalManager();
   }
   ~Game() { std::filesystem::remove_all(folder); }
   // A fresh start-up: an empty cache.
@@ -92,11 +91,13 @@ struct Game {
   {
     const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
     const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    cgmanager::InitGlobalManager(&mainSystem, {decoder.Get(), factory.Get()}, {});
+    manager->Init(&mainSystem, {decoder.Get(), factory.Get()}, {});
   }
 
   std::filesystem::path folder;
   BenchMainSystem mainSystem;
+  const common::CRef<cgmanager::CCGManager> manager =
+      common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
 };
 
 Game& TheGame()
@@ -120,14 +121,15 @@ void QntDecodeAlone(benchmark::State& state)
 
 void Load(benchmark::State& state, const char* name, bool cached)
 {
-  TheGame().Restart();
+  Game& game = TheGame();
+  game.Restart();
   for (auto _ : state) {
     if (!cached) {
       state.PauseTiming();
-      TheGame().Restart();
+      game.Restart();
       state.ResumeTiming();
     }
-    ISurface* s = cgmanager::GetGlobalManager()->LoadCG(name);
+    ISurface* s = game.manager->LoadCG(name);
     if (!s) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(s);
     if (s) s->Release();
@@ -153,7 +155,7 @@ std::pair<uint64_t, uint64_t> Loaded(const char* name)
   TheGame().Restart();
   uint64_t hashes[2];
   for (uint64_t& h : hashes) {
-    ISurface* s = cgmanager::GetGlobalManager()->LoadCG(name);
+    ISurface* s = TheGame().manager->LoadCG(name);
     bench::Require(s && s->GetWidth() == 1280 && s->GetHeight() == 720, std::string("LoadCG of ") + name);
     h = PixelHash(s);
     s->Release();

@@ -3,6 +3,7 @@
 #include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
 #include "graphics/cgmanager/cg_manager.h"
+#include "graphics/cgmanager/library/cg_manager_library.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
@@ -30,6 +31,21 @@ T* Ask(IMainSystem* mainSystem, const GUID& guid)
   return mainSystem ? static_cast<T*>(mainSystem->GetInterface(&guid)) : nullptr;
 }
 
+common::CRef<cgmanager::CCGManager>& OwnedCGManager()
+{
+  static common::CRef<cgmanager::CCGManager> manager;
+  return manager;
+}
+
+// Lets go of the manager the script library works on, then of the manager; true when
+// there was one.
+bool DestroyCGManager()
+{
+  cgmanager::BindCGManager(nullptr);
+  common::CRef<cgmanager::CCGManager> manager = std::move(OwnedCGManager());
+  return manager.Get() != nullptr;
+}
+
 bool InitTextSurfaces(IMainSystem* mainSystem)
 {
   ISurfaceFactory* factory = GetSurfaceFactory();
@@ -41,6 +57,8 @@ bool InitTextSurfaces(IMainSystem* mainSystem)
 }
 
 }  // namespace
+
+cgmanager::CCGManager* CGManager() { return OwnedCGManager().Get(); }
 
 void InstallGraphicsEngines()
 {
@@ -78,15 +96,20 @@ void InstallGraphicsEngines()
   components::InstallEngine(contracts::kTextSurfaceManagerRow, text);
 
   EngineRow cg;
-  cg.create = [](const components::ComponentContext&) { return cgmanager::CreateGlobalManager(); };
-  cg.destroy = [] { return cgmanager::DestroyGlobalManager(); };
+  cg.create = [](const components::ComponentContext&) {
+    DestroyCGManager();
+    OwnedCGManager() = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
+    cgmanager::BindCGManager(CGManager());
+    return true;
+  };
+  cg.destroy = [] { return DestroyCGManager(); };
   // The CG archive's read failure is shown in the game's own box.
   cg.init = [](IMainSystem* mainSystem) {
     // The program's decoder and surface factory, made before the manager and gone after it.
     const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
     const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    return cgmanager::InitGlobalManager(mainSystem, {decoder.Get(), factory.Get()},
-                                        [](const std::string& text) { usernotice::ShowMessageBox(text); });
+    return CGManager() && CGManager()->Init(mainSystem, {decoder.Get(), factory.Get()},
+                                            [](const std::string& text) { usernotice::ShowMessageBox(text); });
   };
   components::InstallEngine(contracts::kCGManagerRow, cg);
 }

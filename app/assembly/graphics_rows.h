@@ -1,8 +1,16 @@
 #pragma once
 // The software graphics rows of the component order: the surface factory, the pixel
 // operations, the picture decoder, the text-surface manager and the CG manager.
+namespace cgmanager {
+class CCGManager;
+}
+
 namespace assembly {
 
 void InstallGraphicsEngines();
+
+// The program's CG manager, owned by its row from creation to destruction and bound to
+// its script library meanwhile; null while there is none.
+cgmanager::CCGManager* CGManager();
 
 }  // namespace assembly

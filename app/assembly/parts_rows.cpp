@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "app/assembly/graphics_rows.h"
 #include "app/assembly/sound_rows.h"
+#include "app/assembly/sprite_rows.h"
 #include "contracts/components/engine_row_names.h"
 #include "contracts/folders/folder_interfaces.h"
 #include "contracts/mainsystem/guids.h"
@@ -11,6 +13,7 @@
 #include "engine3d/core/plugin_library.h"
 #include "foundation/common/path_text.h"
 #include "graphics/cgmanager/cg_manager.h"
+#include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
@@ -59,9 +62,9 @@ parts::sprites::SSpriteServices SpriteServices()
   services.factory = GetSurfaceFactory();
   if (services.factory) services.factory->Release();
   services.graph = GetGraph();
-  services.cgManager = cgmanager::GetGlobalManager();
+  services.cgManager = CGManager();
   services.sceneSource = []() -> spriteengine::CSceneRenderer* {
-    spriteengine::CMerritEngine* engine = spriteengine::GetMerritEngine();
+    spriteengine::CMerritEngine* engine = SpriteEngine();
     return engine ? engine->GetSceneRenderer() : nullptr;
   };
   services.saveFolder = [] { return PartsMainSystem() ? SaveFolderOf(PartsMainSystem()) : std::string(); };
@@ -93,17 +96,24 @@ parts::engine::SEngineServices EngineServices()
 {
   parts::engine::SEngineServices services;
   services.sprites = SpriteServices();
+  // The process's decoder outlives the parts engine; the reference taken here is not kept.
+  services.decoder = GetDecodeCG();
+  if (services.decoder) services.decoder->Release();
+  services.messageProgram = parts::library::ProgramMessageCalls();
   services.readInput = [] {
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
     return input ? parts::core::ReadInputFrame(*input) : parts::core::SInputFrame();
   };
-  services.captureScreen = [](ISurface* target) { return spriteengine::CaptureScreen(target); };
+  services.captureScreen = [](ISurface* target) {
+    spriteengine::CMerritEngine* sprites = SpriteEngine();
+    return sprites && sprites->CaptureScreen(target);
+  };
   services.encoder = []() -> IEncodeCG* {
-    spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine();
+    spriteengine::CMerritEngine* sprites = SpriteEngine();
     return sprites ? sprites->GetEncoder() : nullptr;
   };
   services.releaseDrawing = [] {
-    if (spriteengine::CMerritEngine* sprites = spriteengine::GetMerritEngine()) {
+    if (spriteengine::CMerritEngine* sprites = SpriteEngine()) {
       if (auto* plugin = sprites->GetPlugin()) plugin->ReleaseDeviceObjects();
       if (auto* scene = sprites->GetSceneRenderer()) scene->ReleaseSpritePlugins();
     }

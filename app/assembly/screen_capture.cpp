@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/assembly/sprite_rows.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "foundation/common/interface.h"
@@ -31,7 +32,8 @@ bool CaptureScene(ISurface* target)
   common::CRef<IGraphEngine> engine = common::CRef<IGraphEngine>::Adopt(face);
   auto* renderer = dynamic_cast<glrenderer::CGraphEngine*>(face);
   // A window with nothing to draw has not needed the device yet; the picture does.
-  return renderer && renderer->CreateDevice() && spriteengine::CaptureScreen(target);
+  spriteengine::CMerritEngine* sprites = SpriteEngine();
+  return renderer && renderer->CreateDevice() && sprites && sprites->CaptureScreen(target);
 }
 
 bool CaptureImage(desktop::CPixelSurface& image)

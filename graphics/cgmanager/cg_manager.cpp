@@ -137,37 +137,4 @@ ISurface* CCGManager::LoadCGFromFile(const std::string& path)
   return m_decoder->Decode(bytes.data(), int(bytes.size()));
 }
 
-namespace {
-
-CCGManager*& Global()
-{
-  static CCGManager* manager = nullptr;
-  return manager;
-}
-
-}  // namespace
-
-bool CreateGlobalManager()
-{
-  DestroyGlobalManager();
-  Global() = new CCGManager;
-  return true;
-}
-
-bool InitGlobalManager(IMainSystem* mainSystem, const SCGServices& services, const MessageHandler& show)
-{
-  CCGManager* manager = Global();
-  return manager && manager->Init(mainSystem, services, show);
-}
-
-CCGManager* GetGlobalManager() { return Global(); }
-
-bool DestroyGlobalManager()
-{
-  CCGManager* manager = std::exchange(Global(), nullptr);
-  if (!manager) return false;
-  manager->Release();
-  return true;
-}
-
 }  // namespace cgmanager

@@ -88,13 +88,4 @@ private:
   std::vector<std::string> m_composing;  // difference pictures being composed, outermost first
 };
 
-// Releases the process's manager if there is one and makes a new, empty one; true.
-bool CreateGlobalManager();
-// Wires the process's manager at engine start-up (CCGManager::Init); false without one.
-bool InitGlobalManager(IMainSystem* mainSystem, const SCGServices& services, const MessageHandler& show);
-// The process's manager (no reference added), or null.
-CCGManager* GetGlobalManager();
-// True when a manager existed and was released.
-bool DestroyGlobalManager();
-
 }  // namespace cgmanager

@@ -14,7 +14,10 @@
 
 namespace decodecg {
 
-CDecodeCG::CDecodeCG() : m_factory(GetSurfaceFactory()) {}
+CDecodeCG::CDecodeCG(ISurfaceFactory* factory) : m_factory(factory)
+{
+  if (m_factory) m_factory->AddRef();
+}
 
 CDecodeCG::~CDecodeCG()
 {
@@ -57,7 +60,9 @@ CDecodeCG* g_decoder = nullptr;
 bool CreateDecodeCG()
 {
   ReleaseDecodeCG();
-  decodecg::g_decoder = new decodecg::CDecodeCG;
+  ISurfaceFactory* factory = GetSurfaceFactory();
+  decodecg::g_decoder = new decodecg::CDecodeCG(factory);
+  if (factory) factory->Release();
   return true;
 }
 

@@ -395,10 +395,10 @@ bool CGraphEngine::Set3DShader(const IRenderParam* render, const IDrawParam* dra
   if (!render || !draw || !shader) return false;
   const bool specular = shader->GetSpecularMode();
   if (specular && !m_specularTable.GetTexture()) {
-    ISurfaceFactory* factory = GetSurfaceFactory();
-    const bool built = factory && m_specularTable.Build([this] { return CreateTexture(); }, factory);
-    if (factory) factory->Release();
-    if (!built) {
+    // The table's picture is made and dropped here; no one else sees its factory.
+    surfacefactory::CSurfaceFactory factory;
+    factory.AddRef();
+    if (!m_specularTable.Build([this] { return CreateTexture(); }, &factory)) {
       m_specularTable.Release();
       return false;
     }

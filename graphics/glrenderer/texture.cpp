@@ -56,9 +56,11 @@ bool IsReadable(ISurface* s)
 }
 
 // Level 0 is the picture painted in the first level colour with its alpha kept, each
-// further level plain in its colour.
-bool UploadDebugLevels(const gpu::TextureStorage& storage, ISurface* surface, IGraph* graph)
+// further level plain in its colour. The fills are the software renderer's own.
+bool UploadDebugLevels(const gpu::TextureStorage& storage, ISurface* surface)
 {
+  graph::CGraph fills;
+  IGraph* graph = &fills;
   const int w = storage.width, h = storage.height, levels = storage.levels;
   std::vector<SurfaceHold> made(static_cast<size_t>(levels));
   made[0].surface = MakeLike(surface, w, h);
@@ -88,8 +90,7 @@ bool UploadDebugLevels(const gpu::TextureStorage& storage, ISurface* surface, IG
 bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
 {
   Destroy();
-  IGraph* graph = GetGraph();
-  if (!graph || !m_device || !m_device->HasDevice() || !IsReadable(surface)) return false;
+  if (!m_device || !m_device->HasDevice() || !IsReadable(surface)) return false;
   int w = surface->GetWidth();
   int h = surface->GetHeight();
   if (w > gpu::MaxTextureSize() || h > gpu::MaxTextureSize()) return false;
@@ -107,7 +108,7 @@ bool CTexture::Create(ISurface* surface, bool mipmap, bool debugColors)
   const gpu::TextureStorage storage = pool.Acquire(w, h, levels);
   bool ok = storage.id != 0;
   if (ok) {
-    ok = debug        ? UploadDebugLevels(storage, surface, graph)
+    ok = debug        ? UploadDebugLevels(storage, surface)
          : overlapped ? UploadFilteredChain(storage, bytes, pitch, filter)
                       : UploadWithMips(storage, bytes, pitch);
   }

@@ -11,35 +11,17 @@
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/viewtrans/transition.h"
 #include "platform/system/clock.h"
 
 namespace spriteengine {
 namespace {
 
-CMerritEngine* g_engine = nullptr;
-
 template <typename T>
 T* Ask(IMainSystem* mainSystem, const GUID& guid)
 {
   return mainSystem ? static_cast<T*>(mainSystem->GetInterface(&guid)) : nullptr;
 }
-
-// Keeps the surface factory alive while a build may make surfaces.
-class CFactoryHold {
-public:
-  CFactoryHold() : m_factory(GetSurfaceFactory()) {}
-  ~CFactoryHold()
-  {
-    if (m_factory) m_factory->Release();
-  }
-  CFactoryHold(const CFactoryHold&) = delete;
-  CFactoryHold& operator=(const CFactoryHold&) = delete;
-
-private:
-  ISurfaceFactory* m_factory;
-};
 
 }  // namespace
 
@@ -112,7 +94,6 @@ bool CMerritEngine::BuildPlugin()
 
 bool CMerritEngine::BuildSceneQuietly()
 {
-  CFactoryHold factory;
   return m_scene->Build(m_plugin->GetGraphEngine(), m_offsetX, m_offsetY, ClientWidth(), ClientHeight());
 }
 
@@ -139,28 +120,6 @@ bool CMerritEngine::CaptureScreen(ISurface* target)
   graph->Release();
   return ok;
 }
-
-// ---- the process-wide engine ----
-
-bool CreateMerritEngine(MerritServices services)
-{
-  DestroyMerritEngine();
-  g_engine = new CMerritEngine(std::move(services));
-  return true;
-}
-
-bool InitMerritEngine(IMainSystem* mainSystem) { return g_engine && g_engine->Init(mainSystem); }
-
-bool DestroyMerritEngine()
-{
-  if (!g_engine) return false;
-  delete std::exchange(g_engine, nullptr);
-  return true;
-}
-
-CMerritEngine* GetMerritEngine() { return g_engine; }
-
-bool CaptureScreen(ISurface* target) { return g_engine && g_engine->CaptureScreen(target); }
 
 bool SaveMemoryToFile(const std::string& path, IMemory* data)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The sprite engine: one process-wide object that builds the scene the parts engine queued
-// into the picture of each frame, draws it through its plug-in of the graphics engine,
-// and paces the program's frame loop (an adaptive sleep and frame skipping).
+// The sprite engine: builds the scene the parts engine queued into the picture of each
+// frame, draws it through its plug-in of the graphics engine, and paces the program's
+// frame loop (an adaptive sleep and frame skipping). The program's assembly owns the one
+// the program runs; tests make their own.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -113,15 +114,6 @@ private:
   int32_t m_skipCounter = 0;
 };
 
-// The process-wide engine.
-// Replaces the engine there may be with a new one with the defaults; always true.
-bool CreateMerritEngine(MerritServices services = {});
-bool InitMerritEngine(IMainSystem* mainSystem);
-// True when there was an engine to destroy.
-bool DestroyMerritEngine();
-CMerritEngine* GetMerritEngine();
-// False without an engine or a target.
-bool CaptureScreen(ISurface* target);
 // Writes the buffer's bytes to `path`, making its folders and replacing the file whole; true
 // only when all of it was written. False at once for a null buffer.
 bool SaveMemoryToFile(const std::string& path, IMemory* data);

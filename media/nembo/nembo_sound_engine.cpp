@@ -51,7 +51,7 @@ bool CNemboSoundEngine::Init(IMainSystem* mainSystem, const SHooks& hooks)
     auto* window = static_cast<IMainWindow*>(mainSystem->GetInterface(&guids::IMainWindow));
     m_factory = CreateOutputDevice(window ? reinterpret_cast<uintptr_t>(window->GetHandle()) : 0, &m_timer);
   }
-  if (!m_factory || !CreateCore(hooks)) {
+  if (!m_factory || !CreateCore(hooks, mainSystem)) {
     Shutdown();
     return false;
   }
@@ -82,11 +82,13 @@ bool CNemboSoundEngine::BindComponents(IMainSystem* mainSystem)
   return true;
 }
 
-bool CNemboSoundEngine::CreateCore(const SHooks& hooks)
+bool CNemboSoundEngine::CreateCore(const SHooks& hooks, IMainSystem* mainSystem)
 {
   m_changer = std::make_unique<CVolumeChanger>(&m_tree, m_backgroundPlay, m_windowActive);
   m_core = std::make_unique<CMerritSound>(m_changer.get());
-  if (!m_core->Init(m_factory, &m_timer, hooks.openFiles)) return false;
+  const CMerritSound::FileOpener openFiles =
+      hooks.openFiles ? hooks.openFiles : [mainSystem](CSoundFileList& files) { return files.Open(mainSystem); };
+  if (!m_core->Init(m_factory, &m_timer, openFiles)) return false;
   for (int group = 0; group < m_volumes.GetGroupCount(); ++group) {
     m_changer->OnGroupVolumeChanged(group, m_volumes.GetGroupVolume(group));
     m_changer->OnGroupMuteChanged(group, m_volumes.GetGroupMute(group));

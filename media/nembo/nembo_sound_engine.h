@@ -71,7 +71,8 @@ private:
   };
 
   bool BindComponents(IMainSystem* mainSystem);
-  bool CreateCore(const SHooks& hooks);
+  // The sound files open through the hooks' opener, else from `mainSystem`.
+  bool CreateCore(const SHooks& hooks, IMainSystem* mainSystem);
 
   bool m_initialised = false;
   bool m_terminated = false;

@@ -26,7 +26,7 @@ CMerritSound::~CMerritSound()
 bool CMerritSound::Init(ISoundBufferFactory* factory, ITimer* timer, const FileOpener& open)
 {
   if (m_initialised) return false;
-  if (!(open ? open(m_files) : m_files.Open())) return false;
+  if (!open || !open(m_files)) return false;
   if (m_channels.HasFactory() || !m_channels.Init(factory, timer)) return false;
   m_lowLevel.SetChannelList(&m_channels);
   m_sets.SetChannelList(&m_channels);

@@ -23,9 +23,9 @@ public:
   ~CMerritSound();
 
   using FileOpener = std::function<bool(CSoundFileList&)>;
-  // Opens the sound files (through the main system unless `open` is given) and takes
-  // the factory; false when already initialised or when either fails.
-  bool Init(ISoundBufferFactory* factory, ITimer* timer, const FileOpener& open = {});
+  // Opens the sound files through `open` and takes the factory; false when already
+  // initialised, without an opener or when either fails.
+  bool Init(ISoundBufferFactory* factory, ITimer* timer, const FileOpener& open);
 
   bool ChannelExists(int n) { return m_lowLevel.Find(n) != nullptr; }
   // Applies the channel's volume first unless a fade is running on it.

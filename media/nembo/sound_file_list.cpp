@@ -2,6 +2,7 @@
 
 #include "contracts/machine/host_faces.h"
 #include "contracts/mainsystem/guids.h"
+#include "contracts/mainsystem/interfaces.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "datafiles/opkfactory/opk_interfaces.h"
 #include "datafiles/opkfactory/opkfactory.h"
@@ -9,7 +10,6 @@
 #include "foundation/filesystem/file_path.h"
 #include "media/nembo/sound_data.h"
 #include "media/nembo/wave_format.h"
-#include "services/registry/interface_registry.h"
 
 namespace nembo {
 
@@ -26,9 +26,8 @@ std::string SoundFolder(void (filesystem::CFilePath::*setDebugFolder)())
 
 }  // namespace
 
-bool CSoundFileList::Open()
+bool CSoundFileList::Open(IMainSystem* mainSystem)
 {
-  IMainSystem* mainSystem = korv40::mainsystem::GetMainSystem();
   if (!mainSystem) return false;
   auto* ini = static_cast<IKorv40Ini2*>(mainSystem->GetInterface(&guids::IKorv40Ini2));
   if (!ini) return false;

@@ -8,15 +8,16 @@
 #include "media/nembo/sound_file_debug.h"
 #include "media/nembo/sound_file_opk.h"
 
+class IMainSystem;
 class IOPKFactory;
 
 namespace nembo {
 
 class CSoundFileList {
 public:
-  // Takes the code name and the debug flag from the main system and the global archive
-  // factory; false without a main system or start-up file.
-  bool Open();
+  // Takes the code name, the debug flag and the archive factory from the main system
+  // given; false without a main system or start-up file.
+  bool Open(IMainSystem* mainSystem);
   // False when already open, when an archive does not open or when the timemaps fail.
   bool Open(const std::string& codeName, bool debugMode, IOPKFactory* factory);
 

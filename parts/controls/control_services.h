@@ -1,13 +1,14 @@
 #pragma once
 // What the controls ask of the parts engine beyond the sprites' services: whether a flat
 // animation of a name exists, and its size as a part; the main window's text entry; and
-// where the cursor is. Each parts engine owns one set and names it in the sprites'
-// services (`controls`) its parts are made with; tests name their own. The functions below
-// read the set of the services given (null services or no set: no flats, no entry).
+// where the cursor is; what the message windows ask of the running program. Each parts engine owns one set and names it
+// in the sprites' services (`controls`) its parts are made with; tests name their own. The functions below read the set
+// of the services given (null services or no set: no flats, no entry).
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "parts/controls/message_program.h"
 #include "parts/controls/text_entry.h"
 #include "parts/sprites/sprite.h"
 #include "parts/sprites/sprite_services.h"
@@ -23,6 +24,8 @@ struct SControlServices {
   std::function<void(int32_t& x, int32_t& y)> cursor;
   // Names the flat a flat sprite (kind 24) plays; false when it cannot.
   std::function<bool(sprites::CSprite& sprite, const std::string& name)> setFlat;
+  // The message windows' reveal speed, read colour and read checks.
+  SMessageProgram messageProgram;
 };
 
 // False (sizes untouched) for the empty name, without a lookup, or when there is none.

@@ -1,12 +1,17 @@
 #pragma once
 // What the message window asks of the running program and of the message-skip store: the
 // program's reveal speed factor and read-text colour (its message special functions), and
-// whether a message was read before. Process-wide; the script library installs the
-// program's calls, tests install fakes. Unset calls: factor 1, colour left as it is, and
-// the process's message-skip store.
+// whether a message was read before. Each parts engine keeps one set among its control
+// services (the program's calls from its owner, fakes from tests); the functions below read
+// the set of the sprite services given. Unset calls, null services or no set: factor 1,
+// colour left as it is, and the process's message-skip store.
 #include <cstdint>
 #include <functional>
 #include <string>
+
+namespace parts::sprites {
+struct SSpriteServices;
+}
 
 namespace parts::controls {
 
@@ -18,11 +23,9 @@ struct SMessageProgram {
   std::function<bool(const std::string& name, int32_t id, int32_t length)> isNamedMessageRead;
 };
 
-// An empty struct goes back to the unset calls.
-void SetMessageProgram(SMessageProgram program);
-float GetMessageSpeedRate();
-void GetReadMessageTextColor(int32_t& r, int32_t& g, int32_t& b);
-bool IsMessageRead(int32_t message);
-bool IsNamedMessageRead(const std::string& name, int32_t id, int32_t length);
+float GetMessageSpeedRate(const sprites::SSpriteServices* services);
+void GetReadMessageTextColor(const sprites::SSpriteServices* services, int32_t& r, int32_t& g, int32_t& b);
+bool IsMessageRead(const sprites::SSpriteServices* services, int32_t message);
+bool IsNamedMessageRead(const sprites::SSpriteServices* services, const std::string& name, int32_t id, int32_t length);
 
 }  // namespace parts::controls

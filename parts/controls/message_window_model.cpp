@@ -33,12 +33,12 @@ void CGUIMessageWindowModel::SetKeyWaitMarkPos(int32_t x, int32_t y, int32_t z)
 }
 
 bool CGUIMessageWindowModel::SetText(const std::string& text, int32_t messageNumber, const std::string& name,
-                                     int32_t id, int32_t length)
+                                     int32_t id, int32_t length, const sprites::SSpriteServices* services)
 {
   if (text == m_text) return false;
   m_text = text;
-  if (messageNumber > 0) m_read = IsMessageRead(messageNumber);
-  if (!name.empty()) m_read = IsNamedMessageRead(name, id, length);
+  if (messageNumber > 0) m_read = IsMessageRead(services, messageNumber);
+  if (!name.empty()) m_read = IsNamedMessageRead(services, name, id, length);
   SetChanged(true);
   return true;
 }

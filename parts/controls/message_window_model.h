@@ -14,6 +14,10 @@
 #include "parts/controls/control_model.h"
 #include "parts/sprites/char_property.h"
 
+namespace parts::sprites {
+struct SSpriteServices;
+}
+
 namespace parts::controls {
 
 // The mark the window shows while the program waits for a key.
@@ -57,9 +61,10 @@ public:
 
   // Nothing when the text equals the stored one. Else stores it; a message number above 0
   // takes the read flag from the message-skip store, then a non-empty name takes it from
-  // the store's named records (the later test wins); without either the flag stays.
-  // True when the text changed.
-  bool SetText(const std::string& text, int32_t messageNumber, const std::string& name, int32_t id, int32_t length);
+  // the store's named records (the later test wins); without either the flag stays. The
+  // checks are those of `services` (see message_program.h). True when the text changed.
+  bool SetText(const std::string& text, int32_t messageNumber, const std::string& name, int32_t id, int32_t length,
+               const sprites::SSpriteServices* services = nullptr);
   const std::string& GetText() const { return m_text; }
   void SetTextArea(int32_t x, int32_t y, int32_t width, int32_t height) { Store(m_area, {x, y, width, height}); }
   const STextArea& GetTextArea() const { return m_area; }

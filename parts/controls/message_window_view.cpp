@@ -84,7 +84,7 @@ void CGUIMessageWindowView::SetText(const std::string& text, int32_t messageNumb
       if (sprites::CSprite* sprite = view->GetHolder().GetSprite(1)) sprite->ResetTime();
     }
   }
-  m_model.SetText(text, messageNumber, name, id, length);
+  m_model.SetText(text, messageNumber, name, id, length, SpriteServices());
 }
 
 void CGUIMessageWindowView::CompleteTextDisplay()
@@ -133,7 +133,7 @@ void CGUIMessageWindowView::ApplyText(sprites::CGUIPartsView& view)
 {
   sprites::CTextSprite* sprite = view.GetTextSprite(1);
   if (!sprite) return;
-  const double ms = static_cast<double>(m_model.GetCharSpeed()) * double{GetMessageSpeedRate()};
+  const double ms = static_cast<double>(m_model.GetCharSpeed()) * double{GetMessageSpeedRate(SpriteServices())};
   const int32_t msPerChar = SaturateFloat(ms, m_model.GetCharSpeed());
   if (sprite->GetMsPerChar() != msPerChar) sprite->SetMsPerChar(msPerChar);
   const int32_t position = m_model.GetTextPosition();
@@ -144,7 +144,7 @@ void CGUIMessageWindowView::ApplyText(sprites::CGUIPartsView& view)
   sprites::CCharSpriteProperty font = m_model.GetCharProperty();
   if (m_model.IsRead()) {
     int32_t r = font.color[0], g = font.color[1], b = font.color[2];
-    GetReadMessageTextColor(r, g, b);
+    GetReadMessageTextColor(SpriteServices(), r, g, b);
     font.SetColor(r, g, b);
   }
   sprite->SetCharProperty(font);

@@ -43,7 +43,8 @@ CGUIEngine::CGUIEngine(SEngineServices services)
       m_services(std::move(services)),
       m_ownHost(&m_services.sprites),
       m_host(m_services.host ? m_services.host : &m_ownHost),
-      m_flatEngine(m_services.makeFlatEngine ? m_services.makeFlatEngine() : std::make_unique<flat::CFlatEngine>()),
+      m_flatEngine(m_services.makeFlatEngine ? m_services.makeFlatEngine()
+                                             : std::make_unique<flat::CFlatEngine>(m_services.decoder)),
       m_soundManager(m_host->GetSpriteServices()),
       m_pluginManager(std::make_unique<CDrawD3DPluginManager>()),
       m_sceneA(*m_host, &m_activityEngine),
@@ -59,6 +60,7 @@ CGUIEngine::CGUIEngine(SEngineServices services)
   construction::InstallConstructionSprites();
   controls::InstallControlViews();
   controls::SControlServices& controlServices = m_controlServices;
+  controlServices.messageProgram = m_services.messageProgram;
   controlServices.findFlat = [this](const std::string& name, int32_t& width, int32_t& height) {
     const auto flat = common::CRef<flat::CFlatData>::Adopt(m_flatEngine->GetFlatData(name));
     if (!flat) return false;

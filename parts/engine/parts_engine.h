@@ -57,7 +57,10 @@ struct SEngineServices {
   core::IPartsHost* host = nullptr;  // borrowed
   // This frame's input; unset, the engine sees no input.
   std::function<core::SInputFrame()> readInput;
-  // The flat engine to own (tests); the real one when null.
+  // What the real flat engine decodes the flats' pictures with (borrowed; null: no flat
+  // reads).
+  IDecodeCG* decoder = nullptr;
+  // The flat engine to own (tests); the real one over `decoder` when null.
   std::function<std::unique_ptr<flat::IFlatEngine>()> makeFlatEngine;
   // Starts the activity engine (tests); unset, it starts from the main system.
   std::function<bool(core::CActivityEngine& activities)> startActivities;
@@ -73,6 +76,9 @@ struct SEngineServices {
   std::function<void()> releaseDrawing;
   // The text entry the controls type into; the main window's when null (borrowed).
   controls::ITextEntry* textEntry = nullptr;
+  // What the engine's message windows ask of the running program; unset calls take the
+  // defaults (see message_program.h).
+  controls::SMessageProgram messageProgram;
   // What the engine's sprites draw through, kept by the engine and answered by its own
   // host (an outside `host` answers its own).
   sprites::SSpriteServices sprites;

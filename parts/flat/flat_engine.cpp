@@ -8,7 +8,6 @@
 #include "foundation/common/sjis.h"
 #include "foundation/filesystem/file_functions.h"
 #include "foundation/filesystem/file_path.h"
-#include "graphics/decodecg/decode_cg.h"
 
 namespace parts::flat {
 
@@ -102,9 +101,8 @@ void CFlatEngine::PurgeCache()
 
 CFlatData* CFlatEngine::ReadBytes(std::span<const uint8_t> bytes)
 {
-  auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
   auto* flat = new CFlatData;
-  if (flat->Read(bytes, decoder.Get())) return flat;
+  if (flat->Read(bytes, m_decoder)) return flat;
   flat->Release();
   return nullptr;
 }

@@ -8,7 +8,8 @@
 // the entry <key> of the flat archive (set 3, "<code name stem>Flat.opk"); in debug mode
 // "<start>\DebugData\02_Last\Flat\<key>.flat". The key is the name without its extension
 // and the cache compares it byte by byte ("Title" and "title" are two keys, although the
-// archive finds one entry for both).
+// archive finds one entry for both). The flats' pictures are decoded with the decoder the
+// engine is made with (borrowed: it outlives the engine; null: no flat reads).
 #include <map>
 #include <memory>
 #include <string>
@@ -42,7 +43,7 @@ public:
 
 class CFlatEngine final : public IFlatEngine {
 public:
-  CFlatEngine() = default;
+  explicit CFlatEngine(IDecodeCG* decoder) : m_decoder(decoder) {}
   ~CFlatEngine() override;
   CFlatEngine(const CFlatEngine&) = delete;
   CFlatEngine& operator=(const CFlatEngine&) = delete;
@@ -67,6 +68,7 @@ private:
   std::string LoosePath(const std::string& folder, const std::string& key, std::string_view extension) const;
   IOPKFile* Archive() const;
 
+  IDecodeCG* m_decoder;               // borrowed
   IOPKFactory* m_archives = nullptr;  // held
   bool m_debugMode = false;
   std::string m_firstFolder;  // "<start>\DebugData\01_First\Flat"

@@ -35,9 +35,9 @@ const BodyTable kBodies = MakeBodyTable();
 
 constinit engine::CGUIEngine* boundEngine = nullptr;
 
-// The message window asks the running program, from inside the library call that updates
-// it, for its reveal speed factor (1 when the call fails) and its read-text colour.
-void InstallMessageProgram()
+}  // namespace
+
+controls::SMessageProgram ProgramMessageCalls()
 {
   controls::SMessageProgram program;
   program.speedRate = [] {
@@ -45,10 +45,8 @@ void InstallMessageProgram()
     return rate.type == korv43vm::kTypeFloat ? rate.GetFloat() : 1.0f;
   };
   program.readColor = [](int32_t& r, int32_t& g, int32_t& b) { korv43vm::CallGetReadMessageTextColor(&r, &g, &b); };
-  controls::SetMessageProgram(std::move(program));
+  return program;
 }
-
-}  // namespace
 
 FunctionBody FindBody(int32_t number)
 {
@@ -63,7 +61,6 @@ void RegisterScriptLibraries()
 {
   static constexpr korv43vm::hll::LibraryRow kLibraries[] = {{"PartsEngine", &PartsEngine_Dispatch}};
   korv43vm::hll::RegisterLibraries(kLibraries);
-  InstallMessageProgram();
 }
 
 }  // namespace parts::library

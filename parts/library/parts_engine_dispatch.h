@@ -2,6 +2,7 @@
 // The parts engine's script library "PartsEngine" (function numbers 0 to 668), run from the
 // function table (library_table.h) against the parts engine its owner binds to it;
 // without one every function answers its default.
+#include "parts/controls/message_program.h"
 #include "vm/hll/hll_binder.h"
 
 namespace parts::engine {
@@ -20,5 +21,10 @@ void RegisterScriptLibraries();
 // it once made and binds null before it goes: the binder's calls carry no context.
 void BindPartsEngine(engine::CGUIEngine* engine);
 engine::CGUIEngine* GetBoundPartsEngine();
+
+// The message windows' calls into the running program, made from inside the library call
+// that updates them: its reveal speed factor (1 when the call fails) and its read-text
+// colour. The read checks are left to the message-skip store.
+controls::SMessageProgram ProgramMessageCalls();
 
 }  // namespace parts::library

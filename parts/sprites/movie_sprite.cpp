@@ -18,15 +18,16 @@ public:
   unsigned Get() override { return static_cast<unsigned>(platform::system::MonotonicMilliseconds()); }
 };
 
-SMovieServices& Services()
+// The movie services the sprite services name; the defaults without.
+const SMovieServices& MoviesOf(const SSpriteServices& sprites)
 {
-  static SMovieServices services;
-  return services;
+  static const SMovieServices kDefaults;
+  return sprites.movies ? *sprites.movies : kDefaults;
 }
 
 movie::PlayerServices PlayerServicesNow(const SSpriteServices& sprites)
 {
-  movie::PlayerServices s = Services().player;
+  movie::PlayerServices s = MoviesOf(sprites).player;
   if (!s.soundCore) s.soundCore = sprites.soundCore;
   if (!s.timer) {
     s.timer = []() -> nembo::ITimer* {
@@ -38,11 +39,13 @@ movie::PlayerServices PlayerServicesNow(const SSpriteServices& sprites)
   return s;
 }
 
-std::string GameFolder() { return Services().gameFolder ? Services().gameFolder() : std::string(); }
+std::string GameFolder(const SSpriteServices& sprites)
+{
+  const SMovieServices& movies = MoviesOf(sprites);
+  return movies.gameFolder ? movies.gameFolder() : std::string();
+}
 
 }  // namespace
-
-void SetMovieServices(const SMovieServices& services) { Services() = services; }
 
 CMovieSprite::~CMovieSprite() { ReleaseMovie(); }
 
@@ -62,7 +65,7 @@ bool CMovieSprite::Create(const std::string& fileName, int32_t soundId, int32_t 
                           int32_t b)
 {
   // The program's own names are opened as they are, from the game's folder.
-  return CreateFrom(fileName, GameFolder() + fileName, soundId, soundGroup, r, g, b);
+  return CreateFrom(fileName, GameFolder(m_surface.GetServices()) + fileName, soundId, soundGroup, r, g, b);
 }
 
 bool CMovieSprite::CreateFrom(const std::string& fileName, const std::string& path, int32_t soundId, int32_t soundGroup,
@@ -177,7 +180,7 @@ bool CMovieSprite::Restore(bool created, const std::string& fileName, int32_t so
   if (created) {
     // Stored names are not trusted to stay inside the game's folder.
     std::string path;
-    if (!filesystem::MakePathInside(GameFolder(), fileName, path)) {
+    if (!filesystem::MakePathInside(GameFolder(m_surface.GetServices()), fileName, path)) {
       Report("【ムービーパーツ】プレイヤーの作成に失敗しました。");
       return false;
     }

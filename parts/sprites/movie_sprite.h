@@ -29,9 +29,6 @@ struct SMovieServices {
   std::function<std::string()> gameFolder;
 };
 
-// Replaces the services (an empty struct goes back to the process's own).
-void SetMovieServices(const SMovieServices& services);
-
 class CMovieSprite final : public common::CPlainRefCount<CSprite> {
 public:
   explicit CMovieSprite(const SSpriteServices& services) : m_surface(services) {}

@@ -1,8 +1,8 @@
 #pragma once
 // The graphics services the sprites draw through: the surface factory, the software pixel
 // operations, the CG manager, the sprite engine's scene and the report function, plus the
-// folder "<save>" picture names are read from and the sound engine's core their sounds
-// and movies play in. Each parts engine owns one set and hands it
+// folder "<save>" picture names are read from, the sound engine's core their sounds and
+// movies play in and the movies' own services. Each parts engine owns one set and hands it
 // to what it makes; a sprite keeps the set of what made it (borrowed: the set outlives its
 // sprites). A member left unset is missing (what needs it fails), only the report function
 // has a default.
@@ -34,6 +34,7 @@ struct SControlServices;
 namespace parts::sprites {
 
 class CSpriteSurfaceList;
+struct SMovieServices;
 
 using SceneSource = spriteengine::CSceneRenderer* (*)();
 // The sound engine's core as it is now; null: none.
@@ -67,6 +68,8 @@ struct SSpriteServices {
   // each use (the engine may be made anew while the sprites live); unset or null: none,
   // and they play nothing.
   SoundCoreSource soundCore;
+  // What the movie sprites play with (borrowed; null: the defaults, see movie_sprite.h).
+  const SMovieServices* movies = nullptr;
 
   // The scene to draw into now: `scene`, else what `sceneSource` answers; null: none.
   spriteengine::CSceneRenderer* Scene() const

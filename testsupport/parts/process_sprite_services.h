@@ -1,8 +1,7 @@
 #pragma once
 // The sprites' services over the graphics services a test made for the whole process (the
-// surface factory, the software graph, the CG manager; each null while not made), with
-// the scene given. Taken when called: a fixture calls it after making them.
-#include "graphics/cgmanager/cg_manager.h"
+// surface factory and the software graph; each null while not made), with the scene given
+// and no CG manager. Taken when called: a fixture calls it after making them.
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/sprites/sprite_services.h"
@@ -16,7 +15,6 @@ inline ::parts::sprites::SSpriteServices ProcessSpriteServices(spriteengine::CSc
   services.factory = GetSurfaceFactory();
   if (services.factory) services.factory->Release();
   services.graph = GetGraph();
-  services.cgManager = cgmanager::GetGlobalManager();
   services.scene = scene;
   return services;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A ScopedPartsEngine that the "PartsEngine" script library works on for the length of the
-// scope: bound once made, unbound before it goes.
+// scope: bound once made, unbound before it goes. Its message windows call the running
+// program as the program's own engine's do.
 #include "parts/library/parts_engine_dispatch.h"
 #include "testsupport/parts/scoped_parts_engine.h"
 
@@ -8,7 +9,10 @@ namespace testsupport::parts {
 
 class ScopedLibraryEngine : public ScopedPartsEngine {
 public:
-  ScopedLibraryEngine() { ::parts::library::BindPartsEngine(&Engine()); }
+  ScopedLibraryEngine() : ScopedPartsEngine(::parts::library::ProgramMessageCalls())
+  {
+    ::parts::library::BindPartsEngine(&Engine());
+  }
   ~ScopedLibraryEngine() { ::parts::library::BindPartsEngine(nullptr); }
 };
 

@@ -6,6 +6,7 @@
 // fills. (ScopedLibraryEngine also binds it to the script library.)
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
@@ -17,12 +18,14 @@ namespace testsupport::parts {
 
 class ScopedPartsEngine {
 public:
-  ScopedPartsEngine()
+  // `messageProgram`: what the engine's message windows ask of the running program.
+  explicit ScopedPartsEngine(::parts::controls::SMessageProgram messageProgram = {})
   {
     host.spriteServices = &sprites;
     ::parts::engine::SEngineServices services;
     services.host = &host;
     services.textEntry = &textEntry;
+    services.messageProgram = std::move(messageProgram);
     services.readInput = [this] {
       if (duringUpdate) duringUpdate();
       return input;

@@ -8,9 +8,11 @@ namespace {
 
 using namespace korv43vm::hll::binding;
 
+constinit CCGManager* libraryManager = nullptr;
+
 bool IsExistCG(const std::string& name)
 {
-  CCGManager* manager = GetGlobalManager();
+  CCGManager* manager = libraryManager;
   return manager && manager->IsExistCG(name);
 }
 
@@ -18,7 +20,7 @@ bool IsExistCG(const std::string& name)
 bool GetCGInfo(std::string name, int32_t* width, int32_t* height, int32_t* bitsPerPixel, Ref<bool> hasColor,
                Ref<bool> hasAlpha)
 {
-  CCGManager* manager = GetGlobalManager();
+  CCGManager* manager = libraryManager;
   CGInfo info;
   const bool found = manager && manager->GetCGInfo(name, info);
   if (found) {
@@ -40,5 +42,7 @@ static_assert(RowsInPlace(kCGManager));
 }  // namespace
 
 void RegisterScriptLibrary() { RegisterTable<kCGManager>("CGManager"); }
+
+void BindCGManager(CCGManager* manager) { libraryManager = manager; }
 
 }  // namespace cgmanager

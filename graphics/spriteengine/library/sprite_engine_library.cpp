@@ -10,12 +10,14 @@ namespace {
 
 using namespace korv43vm::hll::binding;
 
+constinit CMerritEngine* libraryEngine = nullptr;
+
 // The engine's answer, or the type's empty value while there is no engine.
 template <auto Method, typename... A>
 auto Call(A... args)
 {
-  using R = decltype((GetMerritEngine()->*Method)(args...));
-  CMerritEngine* engine = GetMerritEngine();
+  using R = decltype((libraryEngine->*Method)(args...));
+  CMerritEngine* engine = libraryEngine;
   if constexpr (std::is_void_v<R>) {
     if (engine) (engine->*Method)(args...);
   } else {
@@ -76,5 +78,7 @@ static_assert(RowsInPlace(kSpriteEngine));
 }  // namespace
 
 void RegisterScriptLibrary() { RegisterTable<kSpriteEngine>("PellixSpriteEngine"); }
+
+void BindSpriteEngine(CMerritEngine* engine) { libraryEngine = engine; }
 
 }  // namespace spriteengine

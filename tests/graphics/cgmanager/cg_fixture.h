@@ -52,11 +52,11 @@ protected:
     CreateDecodeCG();
     m_archives = MakeOPKFactory();
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
-    cgmanager::CreateGlobalManager();
+    m_manager = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
   }
   void TearDown() override
   {
-    cgmanager::DestroyGlobalManager();
+    m_manager.Reset();
     ReleaseDecodeCG();
     ReleaseSurfaceFactory();
     report::LogSinkCache() = nullptr;
@@ -77,13 +77,15 @@ protected:
   }
   bool Init()
   {
-    return cgmanager::InitGlobalManager(&m_main, ProcessCGServices().Get(),
-                                        [this](const std::string& text) { m_shown.push_back(text); });
+    return m_manager->Init(&m_main, ProcessCGServices().Get(),
+                           [this](const std::string& text) { m_shown.push_back(text); });
   }
-  cgmanager::CCGManager& Manager() { return *cgmanager::GetGlobalManager(); }
+  cgmanager::CCGManager& Manager() { return *m_manager.Get(); }
   common::CRef<ISurface> Load(const std::string& name) { return common::CRef<ISurface>::Adopt(Manager().LoadCG(name)); }
 
   std::filesystem::path m_folder;
+  // The fixture's manager.
+  common::CRef<cgmanager::CCGManager> m_manager;
   common::CRef<IOPKFactory> m_archives;  // what the main system hands out
   testsupport::fakes::EngineMainSystem m_main;
   CReports m_reports;

@@ -57,6 +57,17 @@ end
 class CGLibraryTest : public CGFolder {
 protected:
   static void SetUpTestSuite() { cgmanager::RegisterScriptLibrary(); }
+  // The fixture's manager is bound while the test runs.
+  void SetUp() override
+  {
+    CGFolder::SetUp();
+    cgmanager::BindCGManager(m_manager.Get());
+  }
+  void TearDown() override
+  {
+    cgmanager::BindCGManager(nullptr);
+    CGFolder::TearDown();
+  }
 };
 
 TEST_F(CGLibraryTest, ProgramsAskWhetherAPictureExistsAndForItsFacts)
@@ -86,13 +97,30 @@ TEST_F(CGLibraryTest, ProgramsAskWhetherAPictureExistsAndForItsFacts)
 
 TEST_F(CGLibraryTest, WithoutAManagerBothFunctionsAnswerFalse)
 {
-  cgmanager::DestroyGlobalManager();
+  cgmanager::BindCGManager(nullptr);
   testsupport::fakes::MachineRunner run;
   run.SetProgram(Program("ev"));
   ASSERT_TRUE(run.InitAndRun());
   EXPECT_EQ(run.Global(0), 0);
   EXPECT_EQ(run.Global(1), 0);
   EXPECT_EQ(run.Global(2), -1);
+}
+
+// Two managers side by side: the program reaches the one bound, here one that was never
+// started and finds nothing, then the fixture's again.
+TEST_F(CGLibraryTest, ProgramsAskTheBoundManagerOnly)
+{
+  WriteArchive({{"st", testsupport::writers::WritePng(testsupport::writers::GradientPicture(20, 30))}});
+  ASSERT_TRUE(Init());
+  const auto other = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
+  for (cgmanager::CCGManager* bound : {other.Get(), m_manager.Get()}) {
+    cgmanager::BindCGManager(bound);
+    testsupport::fakes::MachineRunner run;
+    run.SetProgram(Program("st"));
+    ASSERT_TRUE(run.InitAndRun());
+    EXPECT_EQ(run.Global(0), bound == m_manager.Get() ? 1 : 0);
+    EXPECT_EQ(run.Global(2), bound == m_manager.Get() ? 20 : -1);
+  }
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(CGManagerTest, StartUpFailsWithoutAServiceAndThenLoadsNothing)
       {"no decoder", [](testsupport::fakes::EngineMainSystem&) { ReleaseDecodeCG(); }},
       {"no surface factory", [](testsupport::fakes::EngineMainSystem&) { ReleaseSurfaceFactory(); }},
   };
-  EXPECT_FALSE(cgmanager::InitGlobalManager(nullptr, ProcessCGServices().Get(), {}));
+  EXPECT_FALSE(Manager().Init(nullptr, ProcessCGServices().Get(), {}));
   for (const Case& c : cases) {
     m_main.withIni = true;
     m_main.Answer(guids::IOPKFactory, m_archives.Get());

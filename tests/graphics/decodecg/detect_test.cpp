@@ -1,6 +1,9 @@
 #include <string>
 
 #include "contracts/graphics/cg_codec.h"
+#include "foundation/common/ref_forms.h"
+#include "graphics/decodecg/decode_cg.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "tests/graphics/decodecg/decoder_fixture.h"
 #include "testsupport/writers/picture_files.h"
 
@@ -63,6 +66,50 @@ TEST_F(DecoderTest, WithoutASurfaceFactoryEveryDecodeFails)
   const auto bmp = testsupport::writers::WriteBmp(testsupport::writers::RandomPicture(2, 2, 1));
   EXPECT_EQ(bare->Decode(bmp.data(), static_cast<int>(bmp.size())), nullptr);
   bare->Release();
+}
+
+// Counts the surfaces made through it. Counts start at one: the test's own objects are
+// never deleted through a release.
+class CountingFactory final : public common::CPlainRefCount<ISurfaceFactory> {
+public:
+  ISurface* CreateColorAlphaSurface(int width, int height, int bits) override
+  {
+    ++made;
+    return m_real.CreateColorAlphaSurface(width, height, bits);
+  }
+  ISurface* CreateColorSurface(int width, int height, int bits) override
+  {
+    ++made;
+    return m_real.CreateColorSurface(width, height, bits);
+  }
+  ISurface* CreateAlphaSurface(int width, int height) override
+  {
+    ++made;
+    return m_real.CreateAlphaSurface(width, height);
+  }
+  int made = 0;
+
+private:
+  surfacefactory::CSurfaceFactory m_real;
+};
+
+TEST(DecoderFactories, EachDecoderMakesItsPicturesWithTheFactoryItIsMadeWith)
+{
+  CountingFactory first, second;
+  const auto a = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(&first));
+  const auto b = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(&second));
+  const auto png = testsupport::writers::WritePng(testsupport::writers::GradientPicture(4, 4));
+  const int size = static_cast<int>(png.size());
+  common::CRef<ICGSurface> picture = common::CRef<ICGSurface>::Adopt(a->Decode(png.data(), size));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(first.made, 1);
+  EXPECT_EQ(second.made, 0);
+  picture = common::CRef<ICGSurface>::Adopt(b->Decode(png.data(), size));
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(first.made, 1);
+  EXPECT_EQ(second.made, 1);
+  decodecg::CDecodeCG none(nullptr);
+  EXPECT_EQ(none.Decode(png.data(), size), nullptr);
 }
 
 }  // namespace

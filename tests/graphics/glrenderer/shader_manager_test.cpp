@@ -332,13 +332,10 @@ TEST_F(ShaderManagerTest, RequestsSwitchOnlyWhenTheRecordChanges)
   EXPECT_EQ(m_engine->GetCurrentProgram(), 0u);
   EXPECT_FALSE(manager->GetCurrentRecord().Differs(glrenderer::CShaderParam{}));
 
-  // The specular table is made from the global surface factory on the first request
-  // that asks for it; without a factory the request fails.
+  // The specular table is made on the first request that asks for it.
   shader.Edit().specularMode = shader.Edit().lighting = true;
-  EXPECT_FALSE(m_engine->Set3DShader(&render, &draw, &shader));
-  ASSERT_TRUE(CreateSurfaceFactory());
+  ASSERT_FALSE(m_engine->SpecularTable().GetTexture());
   EXPECT_TRUE(m_engine->Set3DShader(&render, &draw, &shader));
-  ReleaseSurfaceFactory();
   ASSERT_TRUE(m_engine->SpecularTable().GetTexture());
   EXPECT_TRUE(m_engine->SpecularTable().GetTexture()->IsCreated());
   EXPECT_EQ(manager->GetCurrentPixelKey(), 0x1000017u | 0x400000u | 0x80u);

@@ -114,7 +114,7 @@ protected:
   Picture Capture()
   {
     auto surface = graphics_test::NewSurface(kWidth, kHeight);
-    EXPECT_TRUE(spriteengine::CaptureScreen(surface.Get()));
+    EXPECT_TRUE(m_engine && m_engine->CaptureScreen(surface.Get()));
     return graphics_test::ToPicture(surface.Get());
   }
 
@@ -152,7 +152,7 @@ TEST_F(EngineDrawingTest, AThumbnailIsACaptureEncodedAndSavedWithTheEnginesEncod
   ASSERT_TRUE(engine->GetSceneRenderer());
   engine->GetSceneRenderer()->QueueSprite(AddSprite(m_blue, 5, 3));
   auto capture = graphics_test::NewSurface(kWidth, kHeight);
-  ASSERT_TRUE(spriteengine::CaptureScreen(capture.Get()));
+  ASSERT_TRUE(engine->CaptureScreen(capture.Get()));
 
   IMemory* encoded = engine->GetEncoder()->Encode(capture.Get(), 0);
   ASSERT_TRUE(encoded);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "contracts/mainsystem/guids.h"
@@ -83,25 +84,27 @@ public:
   }
 };
 
-// The global engine over a FakeMain, with its sleeps and messages recorded.
+// An engine over a FakeMain, with its sleeps and messages recorded; each Start makes a new one.
 class EngineTest : public ::testing::Test {
 protected:
-  void TearDown() override { spriteengine::DestroyMerritEngine(); }
+  void TearDown() override { m_engine.reset(); }
 
   spriteengine::CMerritEngine* Start()
   {
     spriteengine::MerritServices services;
     services.sleep = [this](uint32_t ms) { m_sleeps.push_back(ms); };
     services.showMessage = [this](const std::string& text) { m_messages.push_back(text); };
-    EXPECT_TRUE(spriteengine::CreateMerritEngine(std::move(services)));
-    EXPECT_TRUE(spriteengine::InitMerritEngine(&m_main));
+    m_engine.reset();
+    m_engine = std::make_unique<spriteengine::CMerritEngine>(std::move(services));
+    EXPECT_TRUE(m_engine->Init(&m_main));
     m_sleeps.clear();
-    return spriteengine::GetMerritEngine();
+    return m_engine.get();
   }
 
   FakeMain m_main;
   std::vector<uint32_t> m_sleeps;
   std::vector<std::string> m_messages;
+  std::unique_ptr<spriteengine::CMerritEngine> m_engine;
 };
 
 }  // namespace spriteengine_test

@@ -24,20 +24,17 @@ TEST_F(EngineTest, InitNeedsTheMainSystemItsWindowAndItsClock)
   for (const Case& c : cases) {
     m_main.hasWindow = c.window;
     m_main.hasTimer = c.timer;
-    ASSERT_TRUE(spriteengine::CreateMerritEngine());
-    EXPECT_EQ(spriteengine::InitMerritEngine(c.mainSystem ? &m_main : nullptr), c.ok) << c.name;
-    EXPECT_EQ(spriteengine::GetMerritEngine()->GetEncoder() != nullptr, c.ok) << c.name;
-    EXPECT_EQ(spriteengine::GetMerritEngine()->GetPlugin() != nullptr, c.ok) << c.name;
+    CMerritEngine engine;
+    EXPECT_EQ(engine.Init(c.mainSystem ? &m_main : nullptr), c.ok) << c.name;
+    EXPECT_EQ(engine.GetEncoder() != nullptr, c.ok) << c.name;
+    EXPECT_EQ(engine.GetPlugin() != nullptr, c.ok) << c.name;
   }
   m_main.hasTimer = true;
-  ASSERT_TRUE(spriteengine::CreateMerritEngine());
-  EXPECT_TRUE(spriteengine::InitMerritEngine(&m_main));
-  EXPECT_TRUE(spriteengine::GetMerritEngine()->GetEncoder());
-  EXPECT_FALSE(spriteengine::GetMerritEngine()->GetPlugin()->GetGraphEngine()) << "no renderer to attach to";
-  EXPECT_FALSE(spriteengine::GetMerritEngine()->GetSceneRenderer());
-  EXPECT_TRUE(spriteengine::DestroyMerritEngine());
-  EXPECT_FALSE(spriteengine::DestroyMerritEngine());
-  EXPECT_FALSE(spriteengine::InitMerritEngine(&m_main)) << "no engine";
+  CMerritEngine engine;
+  EXPECT_TRUE(engine.Init(&m_main));
+  EXPECT_TRUE(engine.GetEncoder());
+  EXPECT_FALSE(engine.GetPlugin()->GetGraphEngine()) << "no renderer to attach to";
+  EXPECT_FALSE(engine.GetSceneRenderer());
 }
 
 // `frames` Updates in a window that closes at `elapsed` ms, starting from a wait of `wait`.

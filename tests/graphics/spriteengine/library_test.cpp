@@ -1,4 +1,4 @@
-// The "PellixSpriteEngine" dispatcher: each index reaches its function of the global
+// The "PellixSpriteEngine" dispatcher: each index reaches its function of the bound
 // engine with arguments read by type and a result record of the function's type.
 #include "graphics/spriteengine/library/sprite_engine_library.h"
 
@@ -37,6 +37,19 @@ CHLLValue Float(float v)
 class LibraryTest : public EngineTest {
 protected:
   static void SetUpTestSuite() { spriteengine::RegisterScriptLibrary(); }
+  void TearDown() override
+  {
+    spriteengine::BindSpriteEngine(nullptr);
+    EngineTest::TearDown();
+  }
+
+  // A new engine, bound to the library.
+  spriteengine::CMerritEngine* Start()
+  {
+    spriteengine::CMerritEngine* engine = EngineTest::Start();
+    spriteengine::BindSpriteEngine(engine);
+    return engine;
+  }
 
   CHLLNativeValue Call(int index, CHLLArgs args = {})
   {
@@ -112,9 +125,25 @@ TEST_F(LibraryTest, UnknownIndexesAndMissingArgumentsAreInvalid)
   EXPECT_EQ(Call(5, {Int(1)}).type, -1) << "SetSceneOffset takes two";
 }
 
+TEST_F(LibraryTest, TheFunctionsWorkOnTheBoundEngineOnly)
+{
+  spriteengine::CMerritEngine* first = Start();
+  spriteengine::CMerritEngine other;
+  spriteengine::BindSpriteEngine(&other);
+  Call(5, {Int(7), Int(9)});
+  EXPECT_EQ(other.GetSceneOffsetX(), 7);
+  EXPECT_EQ(other.GetSceneOffsetY(), 9);
+  EXPECT_EQ(first->GetSceneOffsetX(), 0) << "the engine bound before is not reached";
+  spriteengine::BindSpriteEngine(first);
+  Call(5, {Int(1), Int(2)});
+  EXPECT_EQ(first->GetSceneOffsetX(), 1);
+  EXPECT_EQ(other.GetSceneOffsetX(), 7);
+}
+
 TEST_F(LibraryTest, WithoutAnEngineEveryFunctionAnswersItsEmptyValue)
 {
-  spriteengine::DestroyMerritEngine();
+  Start();
+  spriteengine::BindSpriteEngine(nullptr);
   EXPECT_EQ(Call(0).type, korv43vm::kTypeInt);
   EXPECT_EQ(Call(0).value, 0);
   EXPECT_EQ(Call(1).type, korv43vm::kTypeFloat);

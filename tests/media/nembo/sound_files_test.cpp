@@ -17,6 +17,7 @@
 #include "testsupport/audio/ogg/ogg_encoder.h"
 #include "testsupport/audio/wav_writer.h"
 #include "testsupport/definitions/definition_writer.h"
+#include "testsupport/fakes/engine_main_system.h"
 
 namespace {
 
@@ -198,6 +199,34 @@ TEST_F(SoundFiles, OpeningFailsOnBadArchivesAndTimemaps)
   }
   nembo::CSoundFileList none;
   EXPECT_FALSE(none.Open("game.wex", false, nullptr));
+}
+
+// Each list opens from the main system it is given: its code name, debug flag and
+// archive factory; two lists side by side each read their own game's archive.
+TEST_F(SoundFiles, EachListOpensFromTheMainSystemItIsGiven)
+{
+  Archive("codeSound.opk", UsualEntries());
+  std::vector<SEntryLayout> theirs = UsualEntries();
+  theirs.push_back({"theirs.wav", Wav(10, 1)});
+  Archive("otherSound.opk", theirs);
+  testsupport::fakes::EngineMainSystem mine, other;
+  mine.codeName = "code.wex";
+  other.codeName = "other.wex";
+  // Each game's own archive factory, as each main system hands out its own.
+  const common::CRef<IOPKFactory> otherArchives = MakeOPKFactory();
+  mine.Answer(guids::IOPKFactory, archives.Get());
+  other.Answer(guids::IOPKFactory, otherArchives.Get());
+  nembo::CSoundFileList otherList;
+  ASSERT_TRUE(list.Open(&mine));
+  ASSERT_TRUE(otherList.Open(&other));
+  EXPECT_FALSE(list.Exists("theirs"));
+  EXPECT_TRUE(otherList.Exists("theirs"));
+
+  EXPECT_FALSE(nembo::CSoundFileList().Open(nullptr));
+  testsupport::fakes::EngineMainSystem noIni;
+  noIni.withIni = false;
+  noIni.Answer(guids::IOPKFactory, archives.Get());
+  EXPECT_FALSE(nembo::CSoundFileList().Open(&noIni));
 }
 
 TEST_F(SoundFiles, DebugFoldersComeBeforeAndAfterTheArchives)

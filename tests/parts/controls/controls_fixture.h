@@ -70,6 +70,7 @@ protected:
                   {Sjis("btn／ダウン"), WritePng(sprites_test::SolidPicture(32, 16, 70, 80, 90, 255))}});
     ASSERT_TRUE(Init());
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(&m_scene);
+    services.cgManager = m_manager.Get();
     services.constructionMaker = m_maker.get();
     services.controls = &m_controls;
     m_services = services;

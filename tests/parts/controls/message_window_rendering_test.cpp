@@ -36,13 +36,8 @@ protected:
     if (!m_ready || HasFatalFailure()) return;
     parts::controls::SMessageProgram program;
     program.speedRate = [] { return 1.0f; };
-    parts::controls::SetMessageProgram(std::move(program));
+    m_controls.messageProgram = std::move(program);
     m_host.arrays[common::SJIS("Ｅ＿メッセージウィンドウ.明るさ乗算色")] = {0, 0, 0};
-  }
-  void TearDown() override
-  {
-    if (m_ready) parts::controls::SetMessageProgram({});
-    ControlRendering::TearDown();
   }
 
   CGUIMessageWindowView& MakeWindow()

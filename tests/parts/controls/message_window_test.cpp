@@ -41,7 +41,7 @@ protected:
     program.isNamedMessageRead = [](const std::string& name, int32_t id, int32_t length) {
       return name == "seen" && id == 1 && length <= 5;
     };
-    parts::controls::SetMessageProgram(std::move(program));
+    m_controls.messageProgram = std::move(program);
     m_host.arrays[Sjis("Ｅ＿メッセージウィンドウ.明るさ乗算色")] = {0, 0, 0};
     part = MakePart(10);
     view = dynamic_cast<CGUIMessageWindowView*>(part->GetView());
@@ -50,7 +50,6 @@ protected:
   void TearDown() override
   {
     part.Reset();
-    parts::controls::SetMessageProgram({});
     ControlsTest::TearDown();
   }
 

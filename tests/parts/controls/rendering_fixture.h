@@ -13,6 +13,7 @@
 #include "graphics/textsurface/text_surfaces.h"
 #include "parts/construction/construction_sprite.h"
 #include "parts/construction/surface_maker.h"
+#include "parts/controls/control_services.h"
 #include "parts/controls/control_views.h"
 #include "parts/core/tree/part.h"
 #include "parts/core/tree/plain_view_maker.h"
@@ -54,6 +55,7 @@ protected:
     services.surfaces = &m_surfaces;
     m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
     services.constructionMaker = m_maker.get();
+    services.controls = &m_controls;
     m_services = services;
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
@@ -106,6 +108,7 @@ protected:
   bool m_ready = false;
   common::CRef<ISurfaceFactory> m_factory;
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
+  parts::controls::SControlServices m_controls;   // what the test's controls ask
   parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;

@@ -59,15 +59,15 @@ protected:
     CreateDecodeCG();
     m_archives = MakeOPKFactory();
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
-    cgmanager::CreateGlobalManager();
+    m_manager = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
     ASSERT_TRUE(testsupport::archive::WriteBytes(
         (m_folder / "gameCG.opk").string(),
         testsupport::archive::WriteArchiveV3({{{"red", testsupport::writers::WritePng(Solid(12, 10, 255, 0, 0))},
                                                {"green", testsupport::writers::WritePng(Solid(10, 8, 0, 255, 0, 160))},
                                                {"back", testsupport::writers::WritePng(Solid(40, 30, 20, 30, 40))}}})));
-    ASSERT_TRUE(
-        cgmanager::InitGlobalManager(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
+    ASSERT_TRUE(m_manager->Init(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
+    services.cgManager = m_manager.Get();
     services.surfaces = &m_surfaces;
     m_services = services;
     m_host.spriteServices = &m_services;
@@ -90,7 +90,7 @@ protected:
     SceneTest::TearDown();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
-    cgmanager::DestroyGlobalManager();
+    m_manager.Reset();
     ReleaseDecodeCG();
     ReleaseSurfaceFactory();
     std::filesystem::remove_all(m_folder);
@@ -106,7 +106,8 @@ protected:
   }
 
   std::filesystem::path m_folder;
-  common::CRef<IOPKFactory> m_archives;  // what the main system hands out
+  common::CRef<IOPKFactory> m_archives;           // what the main system hands out
+  common::CRef<cgmanager::CCGManager> m_manager;  // what the sprites load their pictures through
   testsupport::fakes::EngineMainSystem m_main;
   parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
@@ -150,7 +151,7 @@ TEST_F(EngineRendering, AMoviePartShowsThePictureThatIsDue)
   parts::sprites::SMovieServices services;
   services.player.timer = [&] { return &timer; };
   services.gameFolder = [this] { return m_folder.string() + "/"; };
-  parts::sprites::SetMovieServices(services);
+  m_services.movies = &services;
   parts::engine::CGUIEngine& engine = *m_engine;
   parts::core::CGUIComponent& part = *engine.GetSceneA().GetOrCreateComponent(3);
   auto& view = dynamic_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
@@ -192,7 +193,6 @@ TEST_F(EngineRendering, AMoviePartShowsThePictureThatIsDue)
     EXPECT_TRUE(SamePicture("parts_movie_frame", Capture(kViewWidth, kViewHeight), expected.Result()));
   }
   EXPECT_TRUE(MessageTexts().empty());
-  parts::sprites::SetMovieServices({});
 }
 
 }  // namespace

@@ -33,16 +33,14 @@ protected:
     std::filesystem::create_directories(m_dir);
     ASSERT_TRUE(tm::WriteTimedMovie((m_dir / "a.qmov").string(), 16));
     ASSERT_TRUE(tm::WriteTimedMovie((m_dir / "b.qmov").string(), 32));
-    parts::sprites::SMovieServices services;
-    services.player.timer = [this] { return &timer; };
-    services.player.showMessage = [this](const char* text) { boxes.push_back(text); };
-    services.gameFolder = [this] { return m_dir.string() + "/"; };
-    parts::sprites::SetMovieServices(services);
+    m_movies.player.timer = [this] { return &timer; };
+    m_movies.player.showMessage = [this](const char* text) { boxes.push_back(text); };
+    m_movies.gameFolder = [this] { return m_dir.string() + "/"; };
+    m_services.movies = &m_movies;
   }
   void TearDown() override
   {
     EngineTest::TearDown();
-    parts::sprites::SetMovieServices({});
     std::filesystem::remove_all(m_dir);
   }
 
@@ -85,9 +83,30 @@ protected:
   }
 
   nembo_test::FakeTimer timer;
+  parts::sprites::SMovieServices m_movies;  // what the fixture's sprites' movies play with
   std::vector<std::string> boxes;
   std::filesystem::path m_dir;
 };
+
+// A sprite made with other sprite services opens its movies from the folder of those.
+TEST_F(MovieSpriteTest, EachSpriteOpensWithTheMovieServicesItWasMadeWith)
+{
+  const std::filesystem::path otherDir = m_dir / "other";
+  std::filesystem::create_directories(otherDir);
+  ASSERT_TRUE(tm::WriteTimedMovie((otherDir / "c.qmov").string(), 16));
+  parts::sprites::SMovieServices otherMovies;
+  otherMovies.player.timer = [this] { return &timer; };
+  otherMovies.gameFolder = [&] { return otherDir.string() + "/"; };
+  parts::sprites::SSpriteServices otherServices = m_services;
+  otherServices.movies = &otherMovies;
+  {
+    CMovieSprite other(otherServices);
+    EXPECT_TRUE(other.Create("c.qmov", 0, 0, 0, 0, 0));
+    EXPECT_FALSE(other.Create("a.qmov", 0, 0, 0, 0, 0)) << "the fixture's movie is not in its folder";
+  }
+  EXPECT_FALSE(Movie(5).Create("c.qmov", 0, 0, 0, 0, 0)) << "nor the other's in the fixture's";
+  EXPECT_TRUE(Movie(6).Create("a.qmov", 0, 0, 0, 0, 0));
+}
 
 TEST_F(MovieSpriteTest, AReleasedSpriteHasNoMovie)
 {
@@ -242,10 +261,9 @@ TEST_F(MovieSpriteTest, AMovieWithSoundFollowsItsChannel)
   nembo::CMerritSound core{&changer};
   ASSERT_TRUE(core.Init(&factory, &timer, [](nembo::CSoundFileList&) { return true; }));
   ASSERT_TRUE(tm::WriteTimedMovie((m_dir / "sound.qmov").string(), 16, nembo_test::StereoWav(64)));
-  parts::sprites::SMovieServices services;
-  services.player.soundCore = [&] { return &core; };
-  services.gameFolder = [this] { return m_dir.string() + "/"; };
-  parts::sprites::SetMovieServices(services);
+  m_movies = {};
+  m_movies.player.soundCore = [&] { return &core; };
+  m_movies.gameFolder = [this] { return m_dir.string() + "/"; };
 
   CMovieSprite& movie = Movie(5);
   ASSERT_TRUE(movie.Create("sound.qmov", 7, 2, 0, 0, 0));

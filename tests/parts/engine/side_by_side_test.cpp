@@ -8,6 +8,7 @@
 #include "graphics/cgmanager/cg_manager.h"
 #include "parts/construction/construction_sprite.h"
 #include "parts/controls/control_services.h"
+#include "parts/controls/message_window_model.h"
 #include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/flat/flat_sprite.h"
@@ -62,11 +63,13 @@ protected:
     EngineTest::TearDown();
   }
   // An engine that answers its parts through its own host, the sprite services handed in.
-  static std::unique_ptr<parts::engine::CGUIEngine> EngineWithOwnHost(const parts::sprites::SSpriteServices& sprites,
-                                                                      testsupport::parts::ScriptedTextEntry& entry)
+  static std::unique_ptr<parts::engine::CGUIEngine> EngineWithOwnHost(
+      const parts::sprites::SSpriteServices& sprites, testsupport::parts::ScriptedTextEntry& entry,
+      parts::controls::SMessageProgram messageProgram = {})
   {
     parts::engine::SEngineServices services;
     services.textEntry = &entry;
+    services.messageProgram = std::move(messageProgram);
     services.makeFlatEngine = [] { return std::make_unique<engine_test::FakeFlatEngine>(); };
     services.loadMotions = [](auto&) { return true; };
     services.startActivities = [](parts::core::CActivityEngine&) { return true; };
@@ -235,6 +238,42 @@ TEST_F(SideBySide, EachEnginesControlsAskItsOwnTextEntryAndFlatEngine)
       EXPECT_EQ(asked.size(), &r == &row ? 1u : 0u) << row.name << " looked up in " << r.name;
     }
   }
+  ownA.reset();
+  ownB.reset();
+}
+
+TEST_F(SideBySide, EachEnginesMessageWindowsAskItsOwnProgram)
+{
+  const auto program = [](float rate, int32_t readMessage) {
+    parts::controls::SMessageProgram p;
+    p.speedRate = [rate] { return rate; };
+    p.isMessageRead = [readMessage](int32_t message) { return message == readMessage; };
+    return p;
+  };
+  testsupport::parts::ScriptedTextEntry entryA, entryB;
+  std::unique_ptr<parts::engine::CGUIEngine> ownA = EngineWithOwnHost(m_services, entryA, program(2.0f, 5));
+  std::unique_ptr<parts::engine::CGUIEngine> ownB = EngineWithOwnHost(otherSprites, entryB, program(0.5f, 6));
+  const struct Row {
+    const char* name;
+    parts::engine::CGUIEngine* engine;
+    float rate;
+    int32_t readMessage, othersMessage;
+  } rows[] = {{"first", ownA.get(), 2.0f, 5, 6}, {"second", ownB.get(), 0.5f, 6, 5}};
+  for (const Row& row : rows) {
+    const parts::sprites::SSpriteServices* services =
+        row.engine->GetSceneA().GetOrCreateComponent(6)->GetHost().GetSpriteServices();
+    ASSERT_NE(services, nullptr) << row.name;
+    EXPECT_EQ(parts::controls::GetMessageSpeedRate(services), row.rate) << row.name;
+    parts::controls::CGUIMessageWindowModel window;
+    window.SetText("seen", row.readMessage, "", 0, 0, services);
+    EXPECT_TRUE(window.IsRead()) << row.name;
+    window.SetText("not seen here", row.othersMessage, "", 0, 0, services);
+    EXPECT_FALSE(window.IsRead()) << row.name;
+  }
+  // An engine given no program reveals at the plain speed.
+  EXPECT_EQ(parts::controls::GetMessageSpeedRate(
+                partsEngine->GetSceneA().GetOrCreateComponent(6)->GetHost().GetSpriteServices()),
+            1.0f);
   ownA.reset();
   ownB.reset();
 }

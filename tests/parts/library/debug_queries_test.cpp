@@ -70,6 +70,7 @@ protected:
     parts::sprites::InstallPlainView();
     engine = std::make_unique<testsupport::parts::ScopedLibraryEngine>();
     engine->sprites = testsupport::parts::ProcessSpriteServices();
+    engine->sprites.cgManager = m_manager.Get();
     debugqueries::UnregisterAll();
     ASSERT_TRUE(parts::library::RegisterDebugQueries());
   }

@@ -46,6 +46,7 @@ protected:
     parts::sprites::InstallPlainView();
     engine = std::make_unique<ScopedLibraryEngine>();
     engine->sprites = testsupport::parts::ProcessSpriteServices();
+    engine->sprites.cgManager = m_manager.Get();
   }
   void TearDown() override
   {

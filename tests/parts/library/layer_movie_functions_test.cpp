@@ -40,15 +40,13 @@ protected:
     m_dir = std::filesystem::temp_directory_path() / ("brenvik-movie-functions-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_dir);
     ASSERT_TRUE(testsupport::movie::WriteTimedMovie((m_dir / "a.qmov").string(), 16));
-    parts::sprites::SMovieServices services;
-    services.player.timer = [this] { return &timer; };
-    services.gameFolder = [this] { return m_dir.string() + "/"; };
-    parts::sprites::SetMovieServices(services);
+    m_movies.player.timer = [this] { return &timer; };
+    m_movies.gameFolder = [this] { return m_dir.string() + "/"; };
+    engine.sprites.movies = &m_movies;
   }
   void TearDown() override
   {
     engine.Engine().GetSceneA().GetTable().DeleteAll();
-    parts::sprites::SetMovieServices({});
     parts::sprites::Set3DPluginLibrary(nullptr);
     engine.sprites = {};
     DestroyGraph();
@@ -67,6 +65,7 @@ protected:
   MachineRunner run;
   engine_test::Fake3DLibrary library;
   nembo_test::FakeTimer timer;
+  parts::sprites::SMovieServices m_movies;  // what the engine's movies play with
   std::filesystem::path m_dir;
 };
 

@@ -80,14 +80,14 @@ protected:
     CreateDecodeCG();
     m_archives = MakeOPKFactory();
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
-    cgmanager::CreateGlobalManager();
+    m_manager = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
     ASSERT_TRUE(testsupport::archive::WriteBytes(
         (m_folder / "gameCG.opk").string(),
         testsupport::archive::WriteArchiveV3({{{"holed", testsupport::writers::WritePng(Holed())},
                                                {"blue", testsupport::writers::WritePng(Solid(6, 5, 0, 0, 255))}}})));
-    ASSERT_TRUE(
-        cgmanager::InitGlobalManager(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
+    ASSERT_TRUE(m_manager->Init(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
+    services.cgManager = m_manager.Get();
     services.surfaces = &m_surfaces;
     m_services = services;
     m_host.spriteServices = &m_services;
@@ -104,7 +104,7 @@ protected:
     m_table.reset();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
-    cgmanager::DestroyGlobalManager();
+    m_manager.Reset();
     ReleaseDecodeCG();
     ReleaseSurfaceFactory();
     std::filesystem::remove_all(m_folder);
@@ -117,7 +117,8 @@ protected:
   }
 
   std::filesystem::path m_folder;
-  common::CRef<IOPKFactory> m_archives;  // what the main system hands out
+  common::CRef<IOPKFactory> m_archives;           // what the main system hands out
+  common::CRef<cgmanager::CCGManager> m_manager;  // what the sprites load their pictures through
   testsupport::fakes::EngineMainSystem m_main;
   parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services

@@ -560,6 +560,7 @@ TEST_F(SpriteSurface, AllDrawablesOfItsServicesGoBeforeTheRenderer)
   ASSERT_TRUE(b.LoadCG("red"));
   // A surface made under other services joins their list, not the test's.
   parts::sprites::SSpriteServices others = testsupport::parts::ProcessSpriteServices(&m_scene);
+  others.cgManager = m_manager.Get();
   parts::sprites::CSpriteSurfaceList otherList;
   others.surfaces = &otherList;
   CSpriteSurface c(others);

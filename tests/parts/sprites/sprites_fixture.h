@@ -106,6 +106,7 @@ protected:
     WriteArchive(pictures);
     ASSERT_TRUE(Init());
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(&m_scene);
+    services.cgManager = m_manager.Get();
     services.report = [this](const std::string& text) { m_sprite_reports.push_back(common::ToUtf8(text)); };
     services.saveFolder = [this] { return m_saveFolder; };
     services.surfaces = &m_surfaces;
