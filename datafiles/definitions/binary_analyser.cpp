@@ -2,10 +2,6 @@
 
 #include <zlib.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -100,38 +96,6 @@ bool ReadLengthView(CByteReader& in, std::string_view& out, std::string_view fie
   return TakeLengthField(in, unused, field);
 }
 
-// Scrambles in place the text that stands before the first NUL of the bytes (ScrambleInPlace)
-// and returns its length: one pass where finding the end and scrambling make two.
-size_t ScrambleUpToNul(uint8_t* bytes, size_t n)
-{
-  size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while none is a NUL; the block that holds one is left to the
-  // word pass below.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i key = _mm_set1_epi8(static_cast<char>(kValueKeyByte));
-  for (; i + 16 <= n; i += 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(block, zero)) != 0) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + i), _mm_xor_si128(block, key));
-  }
-#endif
-  for (; i + 8 <= n; i += 8) {
-    const uint64_t word = LoadWord(bytes + i);
-    if (const uint64_t zeros = fileimage::ZeroBytes(word)) {
-      const size_t size = i + static_cast<size_t>(std::countr_zero(zeros)) / 8;
-      ScrambleInPlace(reinterpret_cast<char*>(bytes + i), size - i);
-      return size;
-    }
-    const uint64_t scrambled = word ^ kValueKey64;
-    std::memcpy(bytes + i, &scrambled, 8);
-  }
-  // Whole words so far are scrambled; the rest is short.
-  const size_t size = i + UpToNul(std::span<const uint8_t>(bytes + i, n - i));
-  ScrambleInPlace(reinterpret_cast<char*>(bytes + i), size - i);
-  return size;
-}
-
 // A count of at least `each` bytes per item that the rest can hold.
 bool Fits(CByteReader& in, uint64_t count, uint64_t each, std::string_view field)
 {
@@ -207,7 +171,8 @@ private:
   {
     define.SetType(kTypeTable);
     CDefineDataTable& table = define.Table();
-    return ReadColumnFormats(table) && ReadTableRows(table, depth) && table.BuildKeyMap(m_log);
+    bool deferred = false;
+    return ReadColumnFormats(table) && ReadTableRows(table, depth, deferred) && (deferred || table.BuildKeyMap(m_log));
   }
 
   bool ReadColumnFormats(CDefineDataTable& table)
@@ -258,7 +223,7 @@ private:
     }
   }
 
-  bool ReadTableRows(CDefineDataTable& table, int depth)
+  bool ReadTableRows(CDefineDataTable& table, int depth, bool& deferred)
   {
     int32_t rows, cells;
     if (!m_in.I32(rows, "row count") || !m_in.I32(cells, "cell count")) return false;
@@ -271,6 +236,7 @@ private:
     } else {
       m_emptyRowsLeft -= static_cast<uint64_t>(rows);
     }
+    if (cells > 0 && DeferRows(table, rows, cells)) return deferred = true;
     table.ReserveRows(static_cast<size_t>(rows));
     for (int32_t r = 0; r < rows; ++r) {
       CDefineDataArray* row = table.AddRow(m_arena);
@@ -282,6 +248,60 @@ private:
       }
     }
     return true;
+  }
+
+  // Rows whose cells are all numbers and texts, with a key column (if any) of one type and no
+  // repeated key, are only checked here and left as bytes for the table to make into rows on
+  // first use; the key map is built now. Anything else (nested values, a cell that does not
+  // read, a repeated or mistyped key) is false with nothing changed, for the rows to be read
+  // whole as before, which fails the same way it always has.
+  bool DeferRows(CDefineDataTable& table, int32_t rows, int32_t cells)
+  {
+    using fileimage::byte_order::LoadLE;
+    const int keyColumn = table.KeyColumn();
+    const int keyType = keyColumn >= 0 ? table.Formats().Get(keyColumn)->type : kTypeNone;
+    if (keyColumn >= 0 && (keyColumn >= cells || (keyType != kTypeInt && keyType != kTypeString))) return false;
+    CRowKeys& keys = keyType == kTypeInt ? table.IntKeys() : table.StringKeys();
+    if (keyColumn >= 0) {
+      keys.Clear();
+      keys.Reserve(static_cast<size_t>(rows));
+    }
+    const size_t start = m_in.Position();
+    uint8_t* const bytes = reinterpret_cast<uint8_t*>(m_records) + start;
+    const size_t size = m_in.Remaining();
+    size_t at = 0;
+    const auto refuse = [&] {
+      if (keyColumn >= 0) keys.Clear();
+      return false;
+    };
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t c = 0; c < cells; ++c) {
+        if (size - at < 8) return refuse();
+        const int32_t type = LoadLE<int32_t>(bytes + at);
+        const int32_t word = LoadLE<int32_t>(bytes + at + 4);
+        size_t next = at + 8;
+        if (type == kTypeString) {
+          if (word < 0 || static_cast<size_t>(word) > size - next) return refuse();
+          next += static_cast<size_t>(word);
+        } else if (type != kTypeInt && type != kTypeFloat) {
+          return refuse();
+        }
+        if (c == keyColumn) {
+          if (type != keyType) return refuse();
+          if (type == kTypeInt) {
+            if (!keys.AddInt(ScrambleInt(word), r)) return refuse();
+          } else {
+            const std::span<const uint8_t> field(bytes + at + 8, static_cast<size_t>(word));
+            m_key.assign(reinterpret_cast<const char*>(field.data()), fileimage::UpToNul(field));
+            ScrambleInPlace(m_key.data(), m_key.size());
+            if (!keys.AddString(m_key, r)) return refuse();
+          }
+        }
+        at = next;
+      }
+    }
+    table.DeferRows({bytes, at}, rows, cells, m_arena);
+    return m_in.Skip(at, "table cells");
   }
 
   bool ReadArray(CDefineData& define, int depth)
@@ -345,6 +365,7 @@ private:
   CDefineArena& m_arena;
   CDebugOutputWrapper* m_log;
   uint64_t m_emptyRowsLeft;  // rows without cells the rest of the file may still have
+  std::string m_key;         // a text key being scrambled
 };
 
 // The name of the record a size word says comes next, read ahead of its turn so that its

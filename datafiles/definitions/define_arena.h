@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <memory_resource>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -179,6 +180,10 @@ public:
     return place;
   }
 
+  // Held while a table of this arena makes its rows on first use: look-ups may run on several
+  // threads, and nothing else allocates from a loaded arena while it is only read.
+  std::mutex& BuildLock() { return m_buildLock; }
+
   // The size of the standard blocks.
   static constexpr size_t kBlockBytes = size_t{2} << 20;
   // The largest alignment asked of the arena: a cache line, for objects a look-up reads
@@ -214,6 +219,7 @@ private:
   size_t m_left = 0;
   size_t m_live = 0;
   bool m_abandoned = false;
+  std::mutex m_buildLock;
 };
 
 // Gives the blocks that arenas gone left for the next load back to the heap.

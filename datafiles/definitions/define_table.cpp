@@ -1,11 +1,14 @@
 #include "datafiles/definitions/define_table.h"
 
+#include <bit>
 #include <map>
+#include <mutex>
 
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
 #include "datafiles/definitions/scramble.h"
 #include "foundation/common/sjis.h"
+#include "foundation/fileimage/byte_reader.h"
 
 namespace exfile {
 
@@ -102,6 +105,7 @@ CDefineDataTable::~CDefineDataTable() = default;
 
 CDefineDataArray* CDefineDataTable::AddRow()
 {
+  EnsureRows();
   m_rows.push_back(MakeOwned<CDefineDataArray>(Memory()));
   return m_rows.back().get();
 }
@@ -109,12 +113,14 @@ CDefineDataArray* CDefineDataTable::AddRow()
 CDefineDataArray* CDefineDataTable::AddRow(CDefineArena& arena)
 {
   if (Memory() != &arena) return AddRow();
+  EnsureRows();
   m_rows.push_back(MakeOwnedIn<CDefineDataArray>(arena));
   return m_rows.back().get();
 }
 
 CDefineDataArray* CDefineDataTable::Row(int index) const
 {
+  EnsureRows();
   if (index < 0 || index >= static_cast<int>(m_rows.size())) return nullptr;
   return m_rows[static_cast<size_t>(index)].get();
 }
@@ -127,6 +133,8 @@ CDefineData* CDefineDataTable::Cell(int row, int column) const
 
 void CDefineDataTable::Clear()
 {
+  m_deferred.store(false, std::memory_order_relaxed);
+  m_pending = {};
   m_formats.Clear();
   m_rows.clear();
   m_intKeys.Clear();
@@ -135,6 +143,8 @@ void CDefineDataTable::Clear()
 
 void CDefineDataTable::Swap(CDefineDataTable& other)
 {
+  EnsureRows();
+  other.EnsureRows();
   m_formats.Swap(other.m_formats);
   SwapAcross(m_rows, other.m_rows);
   m_intKeys.Swap(other.m_intKeys);
@@ -149,7 +159,54 @@ int CDefineDataTable::GetType(int row, int column)
 
 bool CDefineDataTable::Exists(int row, int column) { return Cell(row, column) != nullptr; }
 
-int CDefineDataTable::GetRowCount() { return static_cast<int>(m_rows.size()); }
+int CDefineDataTable::GetRowCount()
+{
+  // Rows not made yet are counted without making them.
+  return m_deferred.load(std::memory_order_acquire) ? m_pending.rows : static_cast<int>(m_rows.size());
+}
+
+void CDefineDataTable::DeferRows(std::span<uint8_t> cells, int32_t rows, int32_t cellsPerRow, CDefineArena& arena)
+{
+  EnsureRows();
+  if (rows <= 0) return;
+  m_pending = {cells.data(), rows, cellsPerRow, &arena};
+  m_deferred.store(true, std::memory_order_release);
+}
+
+void CDefineDataTable::BuildDeferredRows()
+{
+  CDefineArena& arena = *m_pending.arena;
+  const std::lock_guard<std::mutex> lock(arena.BuildLock());
+  if (!m_deferred.load(std::memory_order_relaxed)) return;  // made by another thread meanwhile
+  using fileimage::byte_order::LoadLE;
+  uint8_t* at = m_pending.bytes;
+  m_rows.reserve(m_rows.size() + static_cast<size_t>(m_pending.rows));
+  for (int32_t r = 0; r < m_pending.rows; ++r) {
+    m_rows.push_back(MakeOwnedIn<CDefineDataArray>(arena));
+    CDefineDataArray& row = *m_rows.back();
+    row.Reserve(static_cast<size_t>(m_pending.cells));
+    for (int32_t c = 0; c < m_pending.cells; ++c) {
+      // The reader checked every cell: the words and texts below lie inside the bytes.
+      const int32_t type = LoadLE<int32_t>(at);
+      CDefineData& cell = *row.AddElement(arena);
+      if (type == kTypeString) {
+        const auto size = static_cast<size_t>(LoadLE<int32_t>(at + 4));
+        char* text = reinterpret_cast<char*>(at + 8);
+        cell.BorrowScrambledString({text, ScrambleUpToNul(at + 8, size)});
+        at += 8 + size;
+      } else if (type == kTypeInt) {
+        cell.SetInt(LoadLE<int32_t>(at + 4));
+        at += 8;
+      } else {
+        cell.SetFloat(std::bit_cast<float>(LoadLE<uint32_t>(at + 4)));
+        at += 8;
+      }
+      cell.SetType(type);
+    }
+  }
+  // m_pending stays: a reader that saw the rows still pending may read their count.
+  m_deferred.store(false, std::memory_order_release);
+}
 
 int CDefineDataTable::GetColumnCount() { return m_formats.Count(); }
 
@@ -200,16 +257,18 @@ std::string DuplicateMessage(const std::string& keyText, const std::vector<int>&
 
 }  // namespace
 
-bool CDefineDataTable::BuildKeyMap(CDebugOutputWrapper* log)
+int CDefineDataTable::KeyColumn() const
 {
-  int keyColumn = -1;
   for (int i = 0; i < m_formats.Count(); ++i) {
     CFormatData* f = m_formats.Get(i);
-    if (f && f->key) {
-      keyColumn = i;
-      break;
-    }
+    if (f && f->key) return i;
   }
+  return -1;
+}
+
+bool CDefineDataTable::BuildKeyMap(CDebugOutputWrapper* log)
+{
+  const int keyColumn = KeyColumn();
   if (keyColumn < 0) return true;
   m_intKeys.Clear();
   m_stringKeys.Clear();

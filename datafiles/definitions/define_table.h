@@ -1,8 +1,11 @@
 #pragma once
 // Arrays (ordered lists of whole definitions) and tables (rows of cells under named, typed
 // columns, one of which may be the key column that rows are found by).
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,8 +112,23 @@ public:
   CDefineDataArray* AddRow();
   // The same, made through the arena when it is the table's memory.
   CDefineDataArray* AddRow(CDefineArena& arena);
-  void ReserveRows(size_t count) { m_rows.reserve(count); }
+  void ReserveRows(size_t count)
+  {
+    EnsureRows();
+    m_rows.reserve(count);
+  }
   CDefineDataArray* Row(int index) const;
+  // Keeps rows as the stored bytes of their cells, to be made into rows on first use (under
+  // the arena's BuildLock). Each cell is a type word and its value: an int, a float, or
+  // a length word and that many bytes of text; the caller has checked them all, and fills
+  // the key maps itself. The bytes must be ones the arena keeps, and the arena must be the
+  // table's memory.
+  void DeferRows(std::span<uint8_t> cells, int32_t rows, int32_t cellsPerRow, CDefineArena& arena);
+  // The first key column, or -1.
+  int KeyColumn() const;
+  // The key maps, for a reader that fills them from the stored bytes; scrambled keys.
+  CRowKeys& IntKeys() { return m_intKeys; }
+  CRowKeys& StringKeys() { return m_stringKeys; }
   // Builds the key maps from the rows as they stand; false on an unusable key column or on
   // repeated keys, which are reported to the log (first row of a key wins either way).
   bool BuildKeyMap(CDebugOutputWrapper* log);
@@ -119,6 +137,11 @@ public:
   std::pmr::memory_resource* Memory() const { return m_rows.get_allocator().resource(); }
 
 private:
+  void EnsureRows() const
+  {
+    if (m_deferred.load(std::memory_order_acquire)) const_cast<CDefineDataTable*>(this)->BuildDeferredRows();
+  }
+  void BuildDeferredRows();
   CDefineData* Cell(int row, int column) const;
   bool BuildIntKeys(int keyColumn, CDebugOutputWrapper* log);
   bool BuildStringKeys(int keyColumn, CDebugOutputWrapper* log);
@@ -127,6 +150,15 @@ private:
   std::pmr::vector<OwnPtr<CDefineDataArray>> m_rows;
   CRowKeys m_intKeys;     // scrambled key -> row
   CRowKeys m_stringKeys;  // scrambled key -> row
+  // Rows not made yet (DeferRows); set before the table is shared, cleared once made.
+  struct Pending {
+    uint8_t* bytes = nullptr;
+    int32_t rows = 0;
+    int32_t cells = 0;
+    CDefineArena* arena = nullptr;
+  };
+  Pending m_pending;
+  std::atomic<bool> m_deferred{false};
 };
 
 }  // namespace exfile

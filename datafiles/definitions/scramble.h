@@ -45,6 +45,11 @@ inline void ScrambleInPlace(char* text, size_t size)
   }
 }
 
+// Scrambles in place the text that stands before the first NUL of the n bytes (as
+// ScrambleInPlace does) and returns its length: one pass where finding the end and scrambling
+// make two.
+size_t ScrambleUpToNul(uint8_t* bytes, size_t n);
+
 // A hash of a name's plain bytes that can be had from either form: HashPlain reads the
 // plain name, HashScrambled the stored bytes, unscrambling each chunk on the way. The name is
 // taken in chunks of eight bytes from its start, the last one padded with zeros, so that a
