@@ -8,6 +8,7 @@
 #include "engine3d/core/app_object.h"
 #include "engine3d/core/model_registry.h"
 #include "engine3d/library/model_engine_library.h"
+#include "engine3d/library/torvin_engine_library.h"
 #include "foundation/filesystem/file_path.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
@@ -77,9 +78,11 @@ void InstallModelRegistry()
 
 void InstallApplication()
 {
+  engine3d::library::RegisterTorvinEngineLibrary();
   components::EngineRow row;
   row.create = [](const components::ComponentContext& context) {
     S3DEngine& engine = Engine3D();
+    engine3d::library::Scene3DLib_Init(nullptr);
     engine.app.reset();
     engine.mainSystem = context.mainSystem;
     engine3d::core::CApp::SServices services;
@@ -95,12 +98,14 @@ void InstallApplication()
       return mainSystem ? static_cast<korv43vm::ITimer*>(mainSystem->GetInterface(&guids::ITimer)) : nullptr;
     };
     engine.app = std::make_unique<engine3d::core::CApp>(engine3d::core::ProcessPlugins(), std::move(services));
+    engine3d::library::Scene3DLib_Init(engine.app.get());
     return true;
   };
   // Clears the worker and the scenes before the renderer goes.
   row.destroy = [] {
     S3DEngine& engine = Engine3D();
     const bool existed = engine.app != nullptr;
+    engine3d::library::Scene3DLib_Init(nullptr);
     engine.app.reset();
     engine.mainSystem = nullptr;
     return existed;

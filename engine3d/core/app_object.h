@@ -65,6 +65,7 @@ public:
   bool ReleaseDeviceObjects();
 
   thread::CWorkerThreadManager& Worker() { return m_worker; }
+  CScene3DPlugins& Plugins() { return m_plugins; }
   // Null until the first plug-in creation made it.
   data::CResourceManager* Resources() const { return m_resources.get(); }
   CSceneOwner& SceneOwner() { return m_owner; }

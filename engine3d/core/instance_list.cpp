@@ -1,5 +1,7 @@
 #include "engine3d/core/instance_list.h"
 
+#include "engine3d/drawables/motion_state.h"
+
 namespace engine3d::core {
 
 using geometry::CInstance;
@@ -12,9 +14,20 @@ void ReleaseInstance(CInstance*& instance)
   instance = nullptr;
 }
 
+// The playback clock's own step: nothing while stopped, loops wrapped, the frame kept in
+// its range, a single play stopped at its end.
 void Advance(geometry::CMotionState& state, int elapsedMs, float frameRate)
 {
-  state.frame += static_cast<float>(elapsedMs) * frameRate * 0.001f;
+  drawables::CMotionState clock;
+  clock.mode = state.mode;
+  clock.time = state.frame;
+  clock.rangeStart = state.firstFrame;
+  clock.rangeEnd = state.lastFrame;
+  clock.loopStart = state.loopStart;
+  clock.loopEnd = state.loopEnd;
+  clock.Advance(frameRate, static_cast<float>(elapsedMs));
+  state.mode = clock.mode;
+  state.frame = clock.time;
 }
 
 }  // namespace

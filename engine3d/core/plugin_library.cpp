@@ -38,6 +38,9 @@ bool CScene3DPlugins::BindPluginSprite(int32_t index, int32_t partNumber)
 {
   CLayerPlugin* plugin = GetPlugin(index);
   if (!plugin) return false;
+  // A plug-in moved to another part leaves the one it was shown at.
+  if (m_manager && plugin->partNumber >= 0 && plugin->partNumber != partNumber)
+    m_manager->DetachPlugin(plugin->partNumber);
   plugin->partNumber = partNumber;
   if (m_drawing && m_manager) m_manager->AttachPlugin(partNumber, plugin);
   return true;

@@ -53,7 +53,8 @@ public:
 
   // The first plug-in fetches the manager; it is held until the list is empty again.
   int32_t CreatePlugin() override;
-  // Keeps the part number and shows the plug-in there at once (while drawing is on).
+  // Keeps the part number and shows the plug-in there at once (while drawing is on); a
+  // plug-in moved from another part leaves that one.
   bool BindPluginSprite(int32_t index, int32_t partNumber) override;
   // Detaches the plug-in from its part and from any layer still showing it, then releases.
   bool DestroyPlugin(int32_t index) override;

@@ -48,6 +48,9 @@ public:
   std::unique_ptr<renderer::IPendingState> Read(fileimage::CFileImageAnalyser& in) override;
 
   CInstanceList& List() { return m_list; }
+  // A new instance that reports to the scene's detection; its number.
+  int CreateInstance() { return m_list.CreateInstance(m_detection); }
+  geometry::C2DDetection* Detection() const { return m_detection; }
 
   geometry::C2DDetection* Detection() const { return m_detection; }
 

@@ -106,6 +106,11 @@ TEST(InstanceList, TheFrameStepUsesTheSpeedFactorOnlyWhereAsked)
     CInstance& instance = *rig.list.Get(rig.list.CreateInstance(nullptr));
     instance.useSpeedFactor = c.useSpeedFactor;
     instance.frameRate = 30.0f;
+    // Looping over a range wide enough: a stopped state does not move.
+    for (engine3d::geometry::CMotionState* state : {&instance.motionState, &instance.nextMotionState}) {
+      state->mode = 2;
+      state->lastFrame = state->loopEnd = 100.0f;
+    }
     EXPECT_TRUE(rig.list.Update(c.elapsed, c.factor));
     EXPECT_FLOAT_EQ(instance.motionState.frame, c.frame);
     EXPECT_FLOAT_EQ(instance.nextMotionState.frame, c.frame);
