@@ -13,10 +13,12 @@ namespace engine3d::core {
 class CSceneInstances final : public renderer::IInstanceList {
 public:
   // `worker` (may be null) and `jobs` outlive the list; `detection` is the scene's 2D
-  // detection new instances report to (may be null).
+  // detection new instances report to; without one the list keeps a detection of its own.
   CSceneInstances(thread::CWorkerThreadManager* worker, IInstanceJobs& jobs, bool asyncLoad,
                   geometry::C2DDetection* detection = nullptr)
-      : m_worker(worker), m_list(worker, jobs, asyncLoad), m_detection(detection)
+      : m_worker(worker), m_list(worker, jobs, asyncLoad),
+        m_ownDetection(detection ? nullptr : std::make_unique<geometry::C2DDetection>()),
+        m_detection(detection ? detection : m_ownDetection.get())
   {
   }
   // A scene with a 2D detection of its own, which its instances report to.
@@ -50,8 +52,7 @@ public:
   CInstanceList& List() { return m_list; }
   // A new instance that reports to the scene's detection; its number.
   int CreateInstance() { return m_list.CreateInstance(m_detection); }
-  geometry::C2DDetection* Detection() const { return m_detection; }
-
+  // The scene's 2D detection: the walkable ground of its instances with collision meshes.
   geometry::C2DDetection* Detection() const { return m_detection; }
 
 private:

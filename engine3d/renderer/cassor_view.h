@@ -139,7 +139,7 @@ public:
   void MarkRestored() override { m_restored = true; }
   // Draws the frame into a private target of the viewport's size and counts the values of
   // its colour bytes (alpha not counted). Builds the frame first (elapsed 0).
-  bool CountRenderedColours(std::array<uint32_t, 256>& counters);
+  bool CountRenderedColours(std::array<uint32_t, 256>& counters) override;
 
   int32_t GetRenderLevel() const { return m_frame ? m_frame->GetRenderLevel() : 1; }
   CViewFrame* Frame() { return m_frame.get(); }

@@ -3,6 +3,7 @@
 // instance list, the shared light parameters, the per-frame view and the core object
 // itself (error reporting, the worker thread). The renderer holds them through these
 // interfaces only.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,6 +85,13 @@ public:
   virtual void SetThreadLoading(bool on) = 0;
   // The next build makes every pending surface texture at once.
   virtual void MarkRestored() = 0;
+  // Draws one frame into a private target of the viewport's size and counts the values of
+  // its colour bytes (alpha not counted); false when the view cannot.
+  virtual bool CountRenderedColours(std::array<uint32_t, 256>& counters)
+  {
+    (void)counters;
+    return false;
+  }
 };
 
 // The 3D engine core object that owns a plug-in: error reporting (a message box while

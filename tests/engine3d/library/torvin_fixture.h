@@ -234,6 +234,23 @@ public:
     return true;
   }
 
+  // The program copies the length of an int or float array global and its first `count`
+  // elements into int globals, a float as its bits (the machine's pages are gone once main
+  // returns); their indexes, length first.
+  std::vector<int32_t> CopyArray(int32_t array, int32_t count)
+  {
+    const std::string name = "v" + std::to_string(array);
+    std::vector<int32_t> out;
+    for (int32_t i = -1; i < count; ++i) {
+      out.push_back(static_cast<int32_t>(m_globals.size()));
+      m_globals.push_back("a" + std::to_string(out.back()) + ": int");
+      m_code += "  PUSH_GLOBAL_PAGE\n  PUSH a" + std::to_string(out.back()) + "\n  PUSH_GLOBAL_PAGE\n  PUSH " + name;
+      m_code += i < 0 ? "\n  PUSH 1\n  A_NUMOF\n" : "\n  REF\n  PUSH " + std::to_string(i) + "\n  REF\n";
+      m_code += "  ASSIGN\n  POP\n";
+    }
+    return out;
+  }
+
   int32_t IntAt(int32_t global) const { return m_run->Global(global); }
   float FloatAt(int32_t global) const { return std::bit_cast<float>(m_run->Global(global)); }
   bool BoolAt(int32_t global) const { return m_run->Global(global) != 0; }
