@@ -63,6 +63,8 @@ public:
   {
     return false;
   }
+  // A run of triangles listed vertex by vertex from `firstVertex`; false without it.
+  virtual bool DrawTriangles(int firstVertex, int triangleCount) { return false; }
   virtual ~IVertexBuffer() = default;
 };
 
@@ -144,5 +146,7 @@ public:
   virtual bool SetAlphaTest(int mode, int reference) { return false; }
   virtual bool SetColorWriteEnable(bool on) { return false; }
   virtual ITexture* GetCachedTexture(ISurface* surface) { return nullptr; }
+  // The rasterizer state by index: 0 no culling, 2 the device default (back faces culled).
+  virtual bool SetRasterizerState(int index) { return false; }
   virtual ~IGraphEngine() = default;
 };

@@ -10,14 +10,15 @@
 
 namespace engine3d::particles {
 
-// Sets key `index`'s frame and sorts the track by frame; false (nothing changed) for an
-// index outside the track.
+// Sets key `index`'s frame and sorts the track by frame, keys of equal frames keeping their
+// order; false (nothing changed) for an index outside the track.
 template <class T>
 bool SetKeyFrame(data::KeyTrack<T>& track, int index, int32_t frame)
 {
   if (index < 0 || static_cast<size_t>(index) >= track.size()) return false;
   track[static_cast<size_t>(index)].frame = frame;
-  std::sort(track.begin(), track.end(), [](const data::TrackKey<T>& a, const data::TrackKey<T>& b) { return a.frame < b.frame; });
+  std::stable_sort(track.begin(), track.end(),
+                   [](const data::TrackKey<T>& a, const data::TrackKey<T>& b) { return a.frame < b.frame; });
   return true;
 }
 

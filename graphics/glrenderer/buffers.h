@@ -30,7 +30,7 @@ public:
   bool IsFilled() const override { return m_filled; }
   // Binds the buffer with its element layout unless it is bound already.
   bool Bind() override;
-  bool DrawTriangles(int firstVertex, int triangleCount);
+  bool DrawTriangles(int firstVertex, int triangleCount) override;
   bool DrawIndexedTriangles(int, int, int, int firstIndex, int triangleCount) override;
   bool DrawTriangleStrip() override;
   bool DrawLines() override;

@@ -132,7 +132,7 @@ public:
   void SetDepthWrite(bool on) override { SelectDepthWrite(on); }
   bool SelectDepthWrite(bool on);
   bool SetColorWriteEnable(bool on) override;
-  bool SetRasterizerState(int index);
+  bool SetRasterizerState(int index) override;
   bool SetBicubicShader(int sourceWidth, int sourceHeight, int textureWidth, int textureHeight) override;
   void ResetCurrentShader() override { ResetShaderManagerShader(); }
   // The 3D draws and screen filters, through the 3D shader manager (made on first use).

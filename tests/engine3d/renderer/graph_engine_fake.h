@@ -263,6 +263,11 @@ public:
     m_log.push_back("draw lines " + std::to_string(vertices / 2));
     return true;
   }
+  bool DrawTriangles(int first, int count) override
+  {
+    m_log.push_back("draw triangles " + std::to_string(first) + " " + std::to_string(count));
+    return true;
+  }
   bool DrawIndexedTriangles(int, int lowest, int range, int first, int count) override
   {
     m_log.push_back("draw indexed " + std::to_string(lowest) + " " + std::to_string(range) + " " +
@@ -348,6 +353,11 @@ public:
   void SetBlendMode(int index) override { log.push_back("blend " + std::to_string(index)); }
   void SetDepthEnable(bool on) override { log.push_back(on ? "depth on" : "depth off"); }
   void SetDepthWrite(bool on) override { log.push_back(on ? "depth write on" : "depth write off"); }
+  bool SetRasterizerState(int index) override
+  {
+    log.push_back("rasterizer " + std::to_string(index));
+    return true;
+  }
   bool SetBicubicShader(int, int, int, int) override { return true; }
   void ResetCurrentShader() override { log.push_back("reset shader"); }
   bool Set3DShader(const IRenderParam* render, const IDrawParam* draw, const IShaderParam* shader) override
