@@ -9,8 +9,11 @@
 #include "contracts/window/window_faces.h"
 #include "devtools/bridges/viewer_bridge.h"
 #include "devtools/debugger_windows/debugger_tool.h"
+#include "devtools/debugger_windows/debugger_window_model.h"
 #include "devtools/host/debug_plugin.h"
 #include "devtools/host/zd_log.h"
+#include "devtools/variable_viewer/viewer_app.h"
+#include "devtools/variable_viewer/viewer_tool.h"
 #include "foundation/common/ref_forms.h"
 #include "parts/library/debug_queries.h"
 #include "services/debugqueries/debug_queries.h"
@@ -102,13 +105,17 @@ bool Load(uintptr_t window)
   korv40::CDebugPlugin& host = Host();
   auto* path = MainSystemFace<IKorv4xPath>(guids::IKorv4xPath);
   host.Ports().gameFolder = path && path->GetGameFolder() ? path->GetGameFolder() : "";
-  // The variable viewer adds its maker here once it is built; a tool without one keeps an
-  // empty row.
   InstallBridgeMakers(host.Ports(), host.Ports().gameFolder);
   host.Ports().builtIns["ZdAnalysis"] = [](uintptr_t) {
     const debugger_windows::SDebuggerTool tool = debugger_windows::MakeDebuggerTool();
     return korv40::CDebugPlugin::SBuiltIn{tool.plugin, tool.pump};
   };
+  host.Ports().builtIns["ZdVariable"] = [](uintptr_t) {
+    const variable_viewer::SViewerTool tool = variable_viewer::MakeViewerTool();
+    return korv40::CDebugPlugin::SBuiltIn{tool.plugin, tool.pump};
+  };
+  // The debugger's double click on a variable opens it in the viewer.
+  debugger_windows::SetVariableJump([](int page, int index) { variable_viewer::ShowVariable(page, index); });
   return host.LoadPlugins(window);
 }
 
@@ -131,7 +138,12 @@ void InstallDebugTools()
   hooks.dispatch = [](uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Host().DispatchWindowMessage(window, message, wParam, lParam);
   };
-  hooks.pump = [] { Host().PumpBridges(); };
+  // The host turns the viewer bridges; the tool windows of the program get their turn here.
+  hooks.pump = [] {
+    Host().PumpBridges();
+    debugger_windows::PumpDebuggerWindow();
+    variable_viewer::PumpViewerWindow();
+  };
   components::InstallDebugPluginHost(hooks);
 }
 

@@ -358,6 +358,31 @@ std::vector<SMenuItem> CDebuggerWindowModel::SourceRightClick(int x, int y)
           {debugger::kCmdOpenInIde, common::SJIS("ｿｰｽﾌｧｲﾙを開く(&F)")}};
 }
 
+namespace {
+std::function<void(int, int)>& VariableJump()
+{
+  static std::function<void(int, int)> jump;
+  return jump;
+}
+}  // namespace
+
+void SetVariableJump(std::function<void(int page, int index)> jump) { VariableJump() = std::move(jump); }
+
+bool CDebuggerWindowModel::SourceDoubleClick(int x, int y)
+{
+  if (!Paused()) return false;
+  SetCaretFromPoint(x, y);
+  MarkDirty();
+  const int i = VariableAt(x, y);
+  IDebugFileVarSource* ref = i >= 0 ? m_file->GetVarSource(debugger::DebuggerState().viewedSource, i) : nullptr;
+  if (!ref || !m_app || !VariableJump()) return false;
+  const debugger::CTokenResult value = ReadVarSource(debugger::ToVarSourceRecord(*ref), &m_app->VM());
+  const int code = value.type.code;
+  if (!value.valid || code == 2 || code == 3 || code == 4 || code == 48) return false;
+  VariableJump()(value.page, value.index);
+  return true;
+}
+
 int CDebuggerWindowModel::VariableAt(int x, int y) const
 {
   const int viewed = debugger::DebuggerState().viewedSource;

@@ -8,6 +8,7 @@
 // them. Closing the window only closes the debugger. The drawing layer reads this state
 // and feeds it clicks in pane coordinates.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,10 @@ public:
   // Clicks in the pane's client coordinates.
   void SourceClick(int x, int y);
   std::vector<SMenuItem> SourceRightClick(int x, int y);
+  // While paused: sets the caret as a click does and hands the variable under the point,
+  // when it reads and is no plain int, float, string or bool, to the variable viewer's
+  // jump (its page and index). False when nothing was handed over.
+  bool SourceDoubleClick(int x, int y);
   // The variable reference under a point: its index in the viewed source's list, or -1.
   int VariableAt(int x, int y) const;
   // The balloon for a point: its text and colour index; nullopt off every reference.
@@ -188,5 +193,9 @@ private:
   CWorkspaceModel m_workspace;
   const STreeNode* m_selectedFile = nullptr;
 };
+
+// The variable viewer's jump to the variable holding a page (set by the program's
+// assembly; without one a double click hands nothing over).
+void SetVariableJump(std::function<void(int page, int index)> jump);
 
 }  // namespace debugger_windows

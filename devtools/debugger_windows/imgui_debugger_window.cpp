@@ -11,9 +11,10 @@
 #include <filesystem>
 
 #include "devtools/debugger/debugger_state.h"
+#include "devtools/debugger_windows/imgui_context_scope.h"
+#include "devtools/debugger_windows/imgui_tool_font.h"
 #include "devtools/debugger_windows/source_rows_drawer.h"
 #include "foundation/common/sjis.h"
-#include "platform/text/font_lookup.h"
 
 namespace debugger_windows {
 namespace {
@@ -40,31 +41,6 @@ void MouseIn(const ImVec2& origin, int& x, int& y)
   x = int(ImGui::GetIO().MousePos.x - origin.x);
   y = int(ImGui::GetIO().MousePos.y - origin.y);
 }
-
-// Switches to a window's GL and ImGui contexts and back to the game's on leaving.
-class CContextScope {
-public:
-  CContextScope(SDL_Window* window, void* gl, ImGuiContext* imgui)
-      : m_gameWindow(SDL_GL_GetCurrentWindow()),
-        m_gameGl(SDL_GL_GetCurrentContext()),
-        m_before(ImGui::GetCurrentContext())
-  {
-    if (window) SDL_GL_MakeCurrent(window, gl);
-    ImGui::SetCurrentContext(imgui);
-  }
-  ~CContextScope()
-  {
-    ImGui::SetCurrentContext(m_before);
-    if (m_gameWindow) SDL_GL_MakeCurrent(m_gameWindow, m_gameGl);
-  }
-  CContextScope(const CContextScope&) = delete;
-  CContextScope& operator=(const CContextScope&) = delete;
-
-private:
-  SDL_Window* m_gameWindow;
-  SDL_GLContext m_gameGl;
-  ImGuiContext* m_before;
-};
 
 struct SToolButton {
   int id;
@@ -250,31 +226,7 @@ bool CImGuiDebuggerWindow::ReadFrame(std::vector<uint8_t>& rgba, int& width, int
 void CImGuiDebuggerWindow::BuildFont()
 {
   if (m_builtFontSize == FontSize() && m_font) return;
-  ImGuiIO& io = ImGui::GetIO();
-  io.Fonts->Clear();
-  std::string path;
-  int face = 0;
-  m_font = nullptr;
-  if (platform::text::FindFaceFile(platform::text::FaceKind::Gothic, path, face)) {
-    ImFontConfig config;
-    config.FontNo = face;
-    // The Japanese set, the symbols and marks of the rows (the breakpoint marks among them)
-    // and general punctuation; the atlas must keep the list, so it is built once.
-    static const ImVector<ImWchar> ranges = [&io] {
-      ImFontGlyphRangesBuilder builder;
-      builder.AddRanges(io.Fonts->GetGlyphRangesJapanese());
-      static const ImWchar extra[] = {0x2010, 0x205E, 0x2190, 0x21FF, 0x2460, 0x24FF,
-                                      0x2500, 0x25FF, 0x2600, 0x26FF, 0};
-      builder.AddRanges(extra);
-      ImVector<ImWchar> out;
-      builder.BuildRanges(&out);
-      return out;
-    }();
-    m_font = io.Fonts->AddFontFromFileTTF(path.c_str(), float(FontSize()), &config, ranges.Data);
-  }
-  if (!m_font) m_font = io.Fonts->AddFontDefault();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  ImGui_ImplOpenGL3_CreateFontsTexture();
+  m_font = BuildToolFont(FontSize());
   m_builtFontSize = FontSize();
 }
 
@@ -510,6 +462,7 @@ void CImGuiDebuggerWindow::DrawSourceView(float width, float height)
     const float wheel = ImGui::GetIO().MouseWheel;
     if (wheel != 0.0f) rows.Wheel(wheel > 0.0f ? 1 : -1);
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) SourceClick(mx, my);
+    if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) SourceDoubleClick(mx, my);
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Right)) OpenPopup(SourceRightClick(mx, my));
     if (const auto balloon = BalloonAt(mx, my)) {
       static const ImU32 kBalloon[] = {Rgb(255, 255, 224), Rgb(255, 224, 255), Rgb(255, 224, 224), Rgb(224, 255, 255),

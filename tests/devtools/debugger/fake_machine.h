@@ -38,6 +38,9 @@ struct SFakePage {
   int typeNumber = -1;  // function of a frame, struct number of a struct
   int dims = 0;
   int owner = -1;
+  int arrayType = -1;      // an array page's own type code (14 int array, ...)
+  int elementStruct = -1;  // the struct number of a struct array's elements
+  int refCount = 1;
   CFakeMemory memory;
 };
 
@@ -57,6 +60,8 @@ public:
   // Frames, innermost first (the machine's bottom entry -1 is added by the views).
   std::vector<int> frames;
   int globalPage = -1;
+  // The struct-page stack, top first.
+  std::vector<int> structStack;
 
   int AddPage(int kind, std::vector<int32_t> slots, int typeNumber = -1)
   {
@@ -112,18 +117,21 @@ public:
     return p && p->kind == 4 ? p->typeNumber : -1;
   }
   int GetGlobalPage() override { return globalPage; }
-  int GetRemainingDimensions(int page) override { return Find(page) ? Find(page)->dims : 0; }
-  int GetElementType(int) override { return -1; }
+  int GetRemainingDimensions(int page) override { return Find(page) ? Find(page)->dims : -1; }
+  int GetElementType(int page) override { return Find(page) ? Find(page)->arrayType : -1; }
   int GetCallDepth() override { return int(frames.size()) + 1; }
   int GetLocalPageAt(int depth) override
   {
     return depth >= 0 && size_t(depth) < frames.size() ? frames[size_t(depth)] : -1;
   }
-  int GetElementStruct(int) override { return -1; }
-  int GetPageRefCount(int page) override { return Find(page) ? 1 : -1; }
+  int GetElementStruct(int page) override { return Find(page) ? Find(page)->elementStruct : -1; }
+  int GetPageRefCount(int page) override { return Find(page) ? Find(page)->refCount : -1; }
   int GetOwnerObject(int page) override { return Find(page) ? Find(page)->owner : -1; }
-  int GetStructStackDepth() override { return 0; }
-  int GetStructPageAt(int) override { return -1; }
+  int GetStructStackDepth() override { return int(structStack.size()); }
+  int GetStructPageAt(int depth) override
+  {
+    return depth >= 0 && size_t(depth) < structStack.size() ? structStack[size_t(depth)] : -1;
+  }
 
   // IVMDebugWexFile
   const char* GetFunctionName(int f) override

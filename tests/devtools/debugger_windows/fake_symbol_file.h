@@ -65,7 +65,7 @@ public:
   {
   }
   int GetA() override { return kind; }
-  int GetTypeCode() override { return 2; }
+  int GetTypeCode() override { return typeCode; }
   const char* GetName() override { return name.c_str(); }
   int GetB() override { return start; }
   int GetC() override { return line; }
@@ -82,6 +82,7 @@ public:
 
   int kind, start, line, end;
   std::string name;
+  int typeCode = 2;
 };
 
 class CSymbolFile final : public IDebugFile {

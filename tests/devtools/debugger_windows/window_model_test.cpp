@@ -341,6 +341,30 @@ TEST_F(DebuggerWindow, VariableUnderlinesGiveTheBalloon)
   EXPECT_FALSE(window->BalloonAt(100, 5).has_value());
 }
 
+TEST_F(DebuggerWindow, DoubleClickHandsAPageVariableToTheViewer)
+{
+  // Line 0 also refers to global 0 "g" (a struct) at columns [8, 9).
+  file.refs[0].emplace_back(0, 8, 0, 9, "g");
+  file.refs[0].back().typeCode = 13;
+  vm.machine.globals = {{"g", 13}};
+  vm.machine.structNames = {"S"};
+  vm.machine.structMembers = {{{"n", 10}}};
+  const int object = vm.machine.AddPage(4, {5}, 0);
+  vm.machine.globalPage = vm.machine.AddPage(0, {object});
+  std::vector<std::pair<int, int>> jumps;
+  SetVariableJump([&jumps](int page, int index) { jumps.push_back({page, index}); });
+  Open();
+  EXPECT_FALSE(window->SourceDoubleClick(8 * 8 - 2, 5));  // running: nothing
+  Pause();
+  EXPECT_FALSE(window->SourceDoubleClick(30, 5));  // the constant "a"
+  EXPECT_TRUE(window->SourceDoubleClick(8 * 8 - 2, 5));
+  EXPECT_EQ(window->CaretRow(), 0);
+  ASSERT_EQ(jumps.size(), 1u);
+  EXPECT_EQ(jumps[0].first, object);  // the struct's own page
+  SetVariableJump(nullptr);
+  EXPECT_FALSE(window->SourceDoubleClick(8 * 8 - 2, 5));
+}
+
 TEST_F(DebuggerWindow, ExportRunsFromTheFolderPicker)
 {
   Open();

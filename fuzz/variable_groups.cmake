@@ -1,0 +1,1 @@
+brenvik_add_fuzzer(variable_groups SOURCE ${CMAKE_CURRENT_LIST_DIR}/variable_groups.cpp LINKS devtools_variable_viewer)
