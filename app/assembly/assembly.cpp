@@ -5,6 +5,7 @@
 #include "app/assembly/engine3d_rows.h"
 #include "app/assembly/graph_engine_maker.h"
 #include "app/assembly/graphics_rows.h"
+#include "app/assembly/log_viewer_row.h"
 #include "app/assembly/parts_rows.h"
 #include "app/assembly/scenario_rows.h"
 #include "app/assembly/sound_rows.h"
@@ -57,6 +58,7 @@ void InstallComponents()
   InstallScenarioEngine();
   Install3DEngine();
   InstallDebugTools();
+  InstallLogViewer();
   korv40::SetMachineMaker(
       [](uintptr_t instance) -> IVM* { return new korv43vm::CHelvoVM(instance, &usernotice::UserNotices()); });
 }

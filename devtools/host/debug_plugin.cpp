@@ -193,9 +193,11 @@ bool CDebugPlugin::AddBuiltInPlugin(const char* name, uintptr_t window)
   }
   SEntry& entry = m_entries[row];
   entry.plugin = made.plugin;
+  // Every built-in tool with a pump gets its turn (the debugger's window draws in it); the
+  // game window's messages go to the viewer bridges only.
+  entry.bridge = made.bridge;
   if (IsViewerBridge(name) && made.bridge) {
     IBridgeMessages* bridge = made.bridge;
-    entry.bridge = bridge;
     entry.handler = [bridge](uintptr_t, uint32_t message, uintptr_t, intptr_t lParam) {
       bridge->OnWindowMessage(message, static_cast<int64_t>(lParam));
     };
@@ -226,8 +228,7 @@ bool CDebugPlugin::InitRow(int row, const char* name)
 bool CDebugPlugin::RegisterQueries(RegisterFuncExport registerFunc)
 {
   for (const char* name : kDebugQueryNames) {
-    DebugQueryFunction function =
-        m_ports.findQuery ? m_ports.findQuery(name) : debugqueries::FindFunc(name);
+    DebugQueryFunction function = m_ports.findQuery ? m_ports.findQuery(name) : debugqueries::FindFunc(name);
     // An engine that is not part of this program has nothing to offer under its names.
     if (!function) continue;
     if ((registerFunc(name, function) & 0xFF) == 0) {

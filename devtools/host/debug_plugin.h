@@ -70,7 +70,8 @@ public:
   // For every row holding a tool and a message handler; messages outside
   // 0x400 .. 0x7FFE are not forwarded. The message is never consumed.
   void DispatchWindowMessage(uintptr_t window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-  // A turn for every bridge row holding a tool (once per pass of the message pump).
+  // A turn for every built-in row holding a tool with a pump (once per pass of the message
+  // pump): the viewer bridges and the debugger's window.
   void PumpBridges();
   // "" for an index outside 0..9 or a free row.
   std::string GetPluginCaption(int index) const;

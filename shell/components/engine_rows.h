@@ -25,6 +25,9 @@ struct EngineRow {
   // The game window's activation: true when it is activated, false once another program
   // is in front. Volumes depend on it while background play is off.
   void (*windowActive)(bool active) = nullptr;
+  // Once per pass of the game window's message pump (also in the machine's halt loop), for
+  // an engine with windows of its own.
+  void (*pump)() = nullptr;
 };
 
 // Installs (or, with every hook null, removes) the engine of a row. A name that is not an

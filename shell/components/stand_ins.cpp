@@ -127,6 +127,13 @@ void TellSoundWindowActive(bool active)
   if (auto tell = Installed(contracts::kSoundEngineRow, &EngineRow::windowActive)) tell(active);
 }
 
+void PumpEngines()
+{
+  for (std::string_view row : contracts::kEngineRows) {
+    if (auto pump = Installed(row, &EngineRow::pump)) pump();
+  }
+}
+
 namespace {
 DebugPluginHooks g_debugPluginHooks;
 }  // namespace

@@ -60,6 +60,9 @@ void* ModelEngine();
 // Tells the sound engine, when one exists, whether the game window is active.
 void TellSoundWindowActive(bool active);
 
+// One pass of the pump of every installed engine that has one, in row order.
+void PumpEngines();
+
 // The debug plug-in host, through the hooks the executable installed (nothing without).
 void LoadDebugPlugins(uintptr_t window);
 void ReleaseDebugPlugins();

@@ -314,6 +314,7 @@ void CMainSystem::ShowDebugPlugin(int index) { components::ShowDebugPlugin(index
 
 void CMainSystem::PumpDebugTools()
 {
+  components::PumpEngines();
   if (m_debugMode) components::PumpDebugPlugins();
 }
 

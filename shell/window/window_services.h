@@ -28,7 +28,7 @@ public:
                                     intptr_t /*lParam*/)
   {
   }
-  // A turn for the debug tools at every pass of the message pump.
+  // A turn for the engines' own windows and the debug tools at every pass of the message pump.
   virtual void PumpDebugTools() {}
   // The start-up file's choice to read game pads.
   virtual bool UseJoypad() { return true; }

@@ -105,9 +105,8 @@ TEST_F(DebugPluginTest, FullLoadGivesEightToolsAndEveryQueryInTableOrder)
   CDebugPlugin host(Ports("full"));
   EXPECT_TRUE(host.LoadPlugins(77));
   EXPECT_TRUE(m_told.empty());
-  const std::vector<std::string> captions = {"ZdAnalysis",          "ZdVariable",      "ZdNewParts",
-                                             "ZdNewLogViewer",      "ZdNewSound",      "caption ZdLogViewer",
-                                             "caption ZdParts",     "caption ZdSound"};
+  const std::vector<std::string> captions = {"ZdAnalysis", "ZdVariable",          "ZdNewParts",      "ZdNewLogViewer",
+                                             "ZdNewSound", "caption ZdLogViewer", "caption ZdParts", "caption ZdSound"};
   EXPECT_EQ(host.GetPluginCaptions(), captions);
   EXPECT_EQ(m_state->calls.front(), "Create " + Game("full") + "/Zd/ZdLogViewer.so");
   ASSERT_EQ(m_state->registered.size(), 93u);
@@ -187,8 +186,9 @@ TEST_F(DebugPluginTest, NoRegisterExportIsToldAndReleaseTellsTheMissingUnregiste
   EXPECT_FALSE(host.LoadPlugins(77));
   EXPECT_EQ(host.GetPluginCaptions().size(), 8u);
   host.ReleasePlugins();
-  EXPECT_EQ(m_told, (std::vector<std::string>{common::SJIS("VaRudava.dll内にRegisterFunc関数が見つかりませんでした"),
-                                               common::SJIS("VaRudava.dll内にUnregisterAll関数が見つかりませんでした")}));
+  EXPECT_EQ(m_told,
+            (std::vector<std::string>{common::SJIS("VaRudava.dll内にRegisterFunc関数が見つかりませんでした"),
+                                      common::SJIS("VaRudava.dll内にUnregisterAll関数が見つかりませんでした")}));
   EXPECT_FALSE(host.IsLibraryLoaded());
 }
 
@@ -212,8 +212,10 @@ TEST_F(DebugPluginTest, MessagesReachTheThreeBridgesOnly)
     EXPECT_EQ(g_events, expected) << c.message;
   }
   g_events.clear();
+  // Every built-in tool with a pump gets its turn, the debugger's among them.
   host.PumpBridges();
-  EXPECT_EQ(g_events, (std::vector<std::string>{"Pump ZdNewParts", "Pump ZdNewLogViewer", "Pump ZdNewSound"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"Pump ZdAnalysis", "Pump ZdVariable", "Pump ZdNewParts",
+                                                "Pump ZdNewLogViewer", "Pump ZdNewSound"}));
 }
 
 TEST_F(DebugPluginTest, MenuCommandsShowRowsAndTheInterfaceChainAsksInRowOrder)

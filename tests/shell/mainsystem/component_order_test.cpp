@@ -243,6 +243,7 @@ TEST_F(ComponentOrder, AnInstalledEngineServesItsRowInPlaceOfTheStandIn)
   row.object = []() -> void* { return &FakeEngine::object; };
   FakeEngine::calls.clear();
   components::InstallEngine(contracts::kSpriteEngineRow, row);
+  row.pump = [] { FakeEngine::calls.push_back("pump"); };
   components::InstallEngine(contracts::kSurfaceFactoryRow, row);
 
   ComponentContext context{0, &main, nullptr};
@@ -253,8 +254,10 @@ TEST_F(ComponentOrder, AnInstalledEngineServesItsRowInPlaceOfTheStandIn)
   EXPECT_FALSE(components::InitSpriteEngine(nullptr));
   EXPECT_EQ(components::SurfaceFactoryAddRef(), &FakeEngine::object);
   EXPECT_EQ(components::ImageDecoderAddRef(), nullptr);
+  components::PumpEngines();  // only the row with a pump
   components::DestroyComponents();
-  EXPECT_EQ(FakeEngine::calls, (std::vector<std::string>{"create", "create", "init", "init", "destroy", "destroy"}));
+  EXPECT_EQ(FakeEngine::calls,
+            (std::vector<std::string>{"create", "create", "init", "init", "pump", "destroy", "destroy"}));
   EXPECT_NE(std::find(events.begin(), events.end(), "destroy sprite engine"), events.end());
 
   components::UninstallEngines();

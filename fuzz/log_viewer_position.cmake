@@ -1,0 +1,1 @@
+brenvik_add_fuzzer(log_viewer_position SOURCE ${CMAKE_CURRENT_LIST_DIR}/log_viewer_position.cpp LINKS devtools_log_viewer)
