@@ -366,6 +366,39 @@ TEST(DemoPlay, TheStarterNamesWhatIsMissingAndStartsTheRuntimeInTheGameFolder)
   std::tie(code, out) = run(root);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out, "started in " + fs::canonical(build.Path() / "b/demo/game").string() + "\n");
+
+  // In debug mode it needs the debug-information file too, and starts the runtime in a
+  // fresh copy of the game folder that holds it beside the program.
+  std::tie(code, out) = run("--debug' '" + root);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(out.find("missing: the demo's debug-information file " + root + "/demo/debug/code.DebugA"),
+            std::string::npos)
+      << out;
+  fs::create_directories(build.Path() / "b/demo/debug");
+  std::ofstream(build.Path() / "b/demo/debug/code.DebugA") << "debug";
+  std::ofstream(build.Path() / "b/demo/game/code.wex") << "program";
+  fs::create_directories(build.Path() / "b/demo/debug-game");
+  std::ofstream(build.Path() / "b/demo/debug-game/left.sav") << "an earlier debug run's";
+  std::tie(code, out) = run("--debug' '" + root);
+  EXPECT_EQ(code, 0) << out;
+  const fs::path copy = build.Path() / "b/demo/debug-game";
+  EXPECT_EQ(out, "started in " + fs::canonical(copy).string() + "\n");
+  EXPECT_EQ(build.Read("b/demo/debug-game/code.DebugA"), "debug");
+  EXPECT_EQ(build.Read("b/demo/debug-game/code.wex"), "program");
+  EXPECT_FALSE(fs::exists(copy / "left.sav"));
+  EXPECT_FALSE(fs::exists(build.Path() / "b/demo/game/code.DebugA")) << "the plain game stays out of debug mode";
+}
+
+// The demo in debug mode: the build's debug-information file beside the program is taken
+// (a file that does not read ends the start), and the game plays as without it.
+TEST(DemoPlay, InDebugModeWithItsDebugInformationTheDemoStartsAndPlays)
+{
+  TempFolder game;
+  CopyDemo(game);
+  fs::copy(fs::path(BRENVIK_DEMO_DEBUG_FILE), game.Path() / "code.DebugA");
+  const Outcome o = SignalBrenvik(game, "line Story 1:", {"TERM"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_TRUE(ReportsStartWith(Reports(o.err), {"title", "line Story 1: "}, o.err));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/engine3d/core/instances/instance_fakes.h"
 #include "tests/engine3d/renderer/graph_engine_fake.h"
 #include "tests/engine3d/renderer/scene_fakes.h"
+#include "testsupport/engine3d/torvin_declarations.h"
 #include "testsupport/fakes/machine_runner.h"
 #include "vm/pages/page_manager.h"
 
@@ -41,48 +42,8 @@ inline std::string Text(const std::string& s)
   return "S_PUSH \"" + quoted + "\"";
 }
 
-inline std::string TypeName(TorvinResult r)
-{
-  switch (r) {
-  case TorvinResult::Int: return "int";
-  case TorvinResult::Float: return "float";
-  case TorvinResult::Bool: return "bool";
-  case TorvinResult::String: return "string";
-  case TorvinResult::Void: break;
-  }
-  return "void";
-}
-
-inline std::string ArgumentType(char letter)
-{
-  switch (letter) {
-  case 'i': return "int";
-  case 'f': return "float";
-  case 'b': return "bool";
-  case 's': return "string";
-  case 'I': return "ref int";
-  case 'F': return "ref float";
-  case 'B': return "ref bool";
-  case 'O': return "ref string";
-  case 'L': return "ref float[]";
-  default: return "ref int[]";
-  }
-}
-
 // The library block of a listing, every function in number order with its types.
-inline std::string TorvinDeclarations()
-{
-  std::string text = "library TorvinEngine\n";
-  for (const engine3d::library::TorvinRow& row : TorvinRows()) {
-    text += "  " + TypeName(row.result) + " " + std::string(row.name) + "(";
-    for (size_t i = 0; i < row.arguments.size(); ++i) {
-      if (i) text += ", ";
-      text += ArgumentType(row.arguments[i]);
-    }
-    text += ")\n";
-  }
-  return text + "end\n";
-}
+using testsupport::engine3d::TorvinDeclarations;
 
 // The application, its plug-in list and what the plug-ins' renderers use; bound to the
 // library while it lives.
@@ -206,7 +167,7 @@ public:
     if (row.result != TorvinResult::Void) {
       answer = static_cast<int32_t>(m_globals.size());
       const std::string name = "a" + std::to_string(answer);
-      m_globals.push_back(name + ": " + TypeName(row.result));
+      m_globals.push_back(name + ": " + testsupport::engine3d::TorvinTypeName(row.result));
       m_code += "  PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n";
       if (row.result == TorvinResult::String) m_code += "  REF\n";
       store = row.result == TorvinResult::String  ? "  S_ASSIGN\n  S_POP\n"
