@@ -181,15 +181,30 @@ TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
   EXPECT_TRUE(SameRows("demo_ending", ending, demo::art::TownAtDusk(), 0, 190));
   EXPECT_TRUE(DrawnOver(ending, demo::art::TownAtDusk(), 200, 300)) << "the ending's title";
 
+  // The harbour in 3D under the line: the sky of the background above the mast shows
+  // through the layer, the quay, the sea and the boat are drawn over the town below it,
+  // and a few frames later the scene has moved on (the camera glides, the spray flies).
+  EXPECT_TRUE(Has(reports, "harbour 3d")) << o.err;
+  const Picture harbourA = ReadShot(game.Path() / "shot_3d_a.bmp");
+  const Picture harbourB = ReadShot(game.Path() / "shot_3d_b.bmp");
+  EXPECT_TRUE(SameRows("demo_3d_sky", harbourA, demo::art::TownByDay(), 0, 90));
+  EXPECT_TRUE(SameRows("demo_3d_sky_later", harbourB, demo::art::TownByDay(), 0, 90));
+  EXPECT_TRUE(DrawnOver(harbourA, demo::art::TownByDay(), 300, 410)) << "the quay and the sea";
+  EXPECT_TRUE(DrawnOver(harbourA, harbourB, 160, 410)) << "the scene moves from frame to frame";
+  EXPECT_TRUE(DrawnOver(harbourA, demo::art::TownByDay(), 470, 510)) << "the line over the harbour";
+
   // The music plays from the start to the end of the run, longer than itself: it loops.
   const std::vector<bool> audible = AudibleQuarters(sound);
   EXPECT_EQ(audible, std::vector<bool>(4, true));
 
-  // The README's picture of the demo, when asked for.
-  if (std::getenv("BRENVIK_UPDATE_DOCS") && line.width > 0) {
-    const std::vector<uint8_t> png = testsupport::writers::WritePng(line);
-    std::ofstream(fs::path(BRENVIK_DOCS_FOLDER) / "demo.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  // The README's pictures of the demo, when asked for.
+  if (std::getenv("BRENVIK_UPDATE_DOCS")) {
+    for (const auto& [picture, name] : {std::pair{&line, "demo.png"}, std::pair{&harbourB, "demo3d.png"}}) {
+      if (picture->width == 0) continue;
+      const std::vector<uint8_t> png = testsupport::writers::WritePng(*picture);
+      std::ofstream(fs::path(BRENVIK_DOCS_FOLDER) / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
   }
 }
 

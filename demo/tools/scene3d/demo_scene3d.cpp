@@ -33,7 +33,8 @@ Vec Cross(const Vec& a, const Vec& b)
 }
 
 // Appends one quad of a solid, seen from outside with `right` and `up` across it: its four
-// corners clockwise from the lower left, two triangles, the outward normal at each corner,
+// corners from the lower left, two triangles wound counter-clockwise as seen from outside
+// (the renderer's front faces), the outward normal at each corner,
 // the texture repeated `tiles` times across. Every corner follows `bone` whole (kNoBone:
 // a model without a skeleton).
 constexpr int32_t kNoBone = -1;
@@ -53,7 +54,7 @@ void AddQuad(tw::PolObject& o, const Vec& centre, const Vec& normal, const Vec& 
     o.uvA.push_back((c[0] + 1) * 0.5f * tiles);
     o.uvA.push_back((1 - c[1]) * 0.5f * tiles);
   }
-  for (const auto& tri : {std::array<int32_t, 3>{0, 1, 2}, std::array<int32_t, 3>{0, 2, 3}}) {
+  for (const auto& tri : {std::array<int32_t, 3>{0, 2, 1}, std::array<int32_t, 3>{0, 3, 2}}) {
     tw::PolFace f;
     for (int k = 0; k < 3; ++k) {
       f.vertices[k] = first + tri[size_t(k)];
@@ -257,8 +258,8 @@ tw::MotFile Wave()
   return file;
 }
 
-// The spray: droplets thrown up from the boat's bow all through the effect, each falling
-// back over its second of life.
+// The spray: droplets thrown up all through the effect, each falling back over its second
+// of life.
 std::string Spray()
 {
   return common::ToSjis(std::string("ループ開始フレーム = ") + std::to_string(kSprayLoopStart) +
