@@ -183,7 +183,7 @@ TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
 
   // The harbour in 3D under the line: the sky of the background above the mast shows
   // through the layer, the quay, the sea and the boat are drawn over the town below it,
-  // and a few frames later the scene has moved on (the camera glides, the spray flies).
+  // and a few frames later the scene has moved on (the camera glides, the sailor waves).
   EXPECT_TRUE(Has(reports, "harbour 3d")) << o.err;
   const Picture harbourA = ReadShot(game.Path() / "shot_3d_a.bmp");
   const Picture harbourB = ReadShot(game.Path() / "shot_3d_b.bmp");
