@@ -88,7 +88,9 @@ TEST(TorvinEffectEditing, IntPropertiesFollowTheChangeCountRules)
     EXPECT_EQ(p.BoolAt(wrote), c.writes) << c.code;
     const bool readable = c.code != 10 && c.code != 5;
     EXPECT_EQ(p.BoolAt(read), readable) << c.code;
-    if (readable) EXPECT_EQ(p.IntAt(outIndex), c.read) << c.code;
+    if (readable) {
+      EXPECT_EQ(p.IntAt(outIndex), c.read) << c.code;
+    }
     EXPECT_EQ(scene.effect->changeCount, c.counted) << c.code;
   }
 }
