@@ -111,6 +111,14 @@ bool DrawnOver(const Picture& shot, const Picture& background, int top, int bott
   return false;
 }
 
+// The sum of the red, green and blue of the pixel at (x, y); 0 outside the picture.
+int Brightness(const Picture& p, int x, int y)
+{
+  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
+  const uint8_t* px = p.rgba.data() + (size_t(y) * size_t(p.width) + size_t(x)) * 4;
+  return px[0] + px[1] + px[2];
+}
+
 // The sound the disk audio driver wrote, in quarters of its length: whether each holds a
 // sample that is not silence.
 std::vector<bool> AudibleQuarters(const fs::path& path)
@@ -192,6 +200,12 @@ TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
   EXPECT_TRUE(DrawnOver(harbourA, demo::art::TownByDay(), 300, 410)) << "the quay and the sea";
   EXPECT_TRUE(DrawnOver(harbourA, harbourB, 160, 410)) << "the scene moves from frame to frame";
   EXPECT_TRUE(DrawnOver(harbourA, demo::art::TownByDay(), 470, 510)) << "the line over the harbour";
+  // The sailor's shadow lies on the quay in front of the crates: a pixel in it is much
+  // darker than the planks of the same row in the light.
+  for (const Picture* shot : {&harbourA, &harbourB}) {
+    EXPECT_GT(Brightness(*shot, 540, 270), 450) << "the lit quay";
+    EXPECT_LT(Brightness(*shot, 444, 270) * 10, Brightness(*shot, 540, 270) * 6) << "the sailor's shadow";
+  }
 
   // The music plays from the start to the end of the run, longer than itself: it loops.
   const std::vector<bool> audible = AudibleQuarters(sound);
