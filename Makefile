@@ -12,7 +12,7 @@ export CCACHE_BASEDIR = $(CURDIR)
 export CCACHE_NOHASHDIR = 1
 endif
 
-.PHONY: deps test build-asan fuzz tsan bench run clean
+.PHONY: deps test build-asan fuzz tsan bench run run-debug clean
 
 deps:
 	scripts/install-deps
@@ -42,6 +42,12 @@ run: deps
 	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENVIK_TESTS=OFF
 	cmake --build build/release -j $(JOBS)
 	scripts/run-demo build/release
+
+# The demo in debug mode, with its debug-information file: F10 opens the debug menu.
+run-debug: deps
+	cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENVIK_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+	scripts/run-demo --debug build/release
 
 clean:
 	rm -rf build

@@ -111,6 +111,14 @@ bool DrawnOver(const Picture& shot, const Picture& background, int top, int bott
   return false;
 }
 
+// The sum of the red, green and blue of the pixel at (x, y); 0 outside the picture.
+int Brightness(const Picture& p, int x, int y)
+{
+  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
+  const uint8_t* px = p.rgba.data() + (size_t(y) * size_t(p.width) + size_t(x)) * 4;
+  return px[0] + px[1] + px[2];
+}
+
 // The sound the disk audio driver wrote, in quarters of its length: whether each holds a
 // sample that is not silence.
 std::vector<bool> AudibleQuarters(const fs::path& path)
@@ -181,15 +189,36 @@ TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
   EXPECT_TRUE(SameRows("demo_ending", ending, demo::art::TownAtDusk(), 0, 190));
   EXPECT_TRUE(DrawnOver(ending, demo::art::TownAtDusk(), 200, 300)) << "the ending's title";
 
+  // The harbour in 3D under the line: the sky of the background above the mast shows
+  // through the layer, the quay, the sea and the boat are drawn over the town below it,
+  // and a few frames later the scene has moved on (the camera glides, the sailor waves).
+  EXPECT_TRUE(Has(reports, "harbour 3d")) << o.err;
+  const Picture harbourA = ReadShot(game.Path() / "shot_3d_a.bmp");
+  const Picture harbourB = ReadShot(game.Path() / "shot_3d_b.bmp");
+  EXPECT_TRUE(SameRows("demo_3d_sky", harbourA, demo::art::TownByDay(), 0, 90));
+  EXPECT_TRUE(SameRows("demo_3d_sky_later", harbourB, demo::art::TownByDay(), 0, 90));
+  EXPECT_TRUE(DrawnOver(harbourA, demo::art::TownByDay(), 300, 410)) << "the quay and the sea";
+  EXPECT_TRUE(DrawnOver(harbourA, harbourB, 160, 410)) << "the scene moves from frame to frame";
+  EXPECT_TRUE(DrawnOver(harbourA, demo::art::TownByDay(), 470, 510)) << "the line over the harbour";
+  // The sailor's shadow lies on the quay in front of the crates: a pixel in it is much
+  // darker than the planks of the same row in the light.
+  for (const Picture* shot : {&harbourA, &harbourB}) {
+    EXPECT_GT(Brightness(*shot, 540, 270), 450) << "the lit quay";
+    EXPECT_LT(Brightness(*shot, 444, 270) * 10, Brightness(*shot, 540, 270) * 6) << "the sailor's shadow";
+  }
+
   // The music plays from the start to the end of the run, longer than itself: it loops.
   const std::vector<bool> audible = AudibleQuarters(sound);
   EXPECT_EQ(audible, std::vector<bool>(4, true));
 
-  // The README's picture of the demo, when asked for.
-  if (std::getenv("BRENVIK_UPDATE_DOCS") && line.width > 0) {
-    const std::vector<uint8_t> png = testsupport::writers::WritePng(line);
-    std::ofstream(fs::path(BRENVIK_DOCS_FOLDER) / "demo.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+  // The README's pictures of the demo, when asked for.
+  if (std::getenv("BRENVIK_UPDATE_DOCS")) {
+    for (const auto& [picture, name] : {std::pair{&line, "demo.png"}, std::pair{&harbourB, "demo3d.png"}}) {
+      if (picture->width == 0) continue;
+      const std::vector<uint8_t> png = testsupport::writers::WritePng(*picture);
+      std::ofstream(fs::path(BRENVIK_DOCS_FOLDER) / name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
   }
 }
 
@@ -366,6 +395,39 @@ TEST(DemoPlay, TheStarterNamesWhatIsMissingAndStartsTheRuntimeInTheGameFolder)
   std::tie(code, out) = run(root);
   EXPECT_EQ(code, 0) << out;
   EXPECT_EQ(out, "started in " + fs::canonical(build.Path() / "b/demo/game").string() + "\n");
+
+  // In debug mode it needs the debug-information file too, and starts the runtime in a
+  // fresh copy of the game folder that holds it beside the program.
+  std::tie(code, out) = run("--debug' '" + root);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(out.find("missing: the demo's debug-information file " + root + "/demo/debug/code.DebugA"),
+            std::string::npos)
+      << out;
+  fs::create_directories(build.Path() / "b/demo/debug");
+  std::ofstream(build.Path() / "b/demo/debug/code.DebugA") << "debug";
+  std::ofstream(build.Path() / "b/demo/game/code.wex") << "program";
+  fs::create_directories(build.Path() / "b/demo/debug-game");
+  std::ofstream(build.Path() / "b/demo/debug-game/left.sav") << "an earlier debug run's";
+  std::tie(code, out) = run("--debug' '" + root);
+  EXPECT_EQ(code, 0) << out;
+  const fs::path copy = build.Path() / "b/demo/debug-game";
+  EXPECT_EQ(out, "started in " + fs::canonical(copy).string() + "\n");
+  EXPECT_EQ(build.Read("b/demo/debug-game/code.DebugA"), "debug");
+  EXPECT_EQ(build.Read("b/demo/debug-game/code.wex"), "program");
+  EXPECT_FALSE(fs::exists(copy / "left.sav"));
+  EXPECT_FALSE(fs::exists(build.Path() / "b/demo/game/code.DebugA")) << "the plain game stays out of debug mode";
+}
+
+// The demo in debug mode: the build's debug-information file beside the program is taken
+// (a file that does not read ends the start), and the game plays as without it.
+TEST(DemoPlay, InDebugModeWithItsDebugInformationTheDemoStartsAndPlays)
+{
+  TempFolder game;
+  CopyDemo(game);
+  fs::copy(fs::path(BRENVIK_DEMO_DEBUG_FILE), game.Path() / "code.DebugA");
+  const Outcome o = SignalBrenvik(game, "line Story 1:", {"TERM"});
+  ASSERT_EQ(o.exitCode, 0) << o.err;
+  EXPECT_TRUE(ReportsStartWith(Reports(o.err), {"title", "line Story 1: "}, o.err));
 }
 
 }  // namespace

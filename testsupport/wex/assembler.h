@@ -147,6 +147,7 @@ public:
   int FunctionNumber(const std::string& name) const;
   int LabelOffset(const std::string& name) const;
   size_t CodeSize() const { return m_code.Size(); }
+  size_t FunctionCount() const { return m_functions.size(); }
 
 private:
   struct FunctionDecl {

@@ -42,6 +42,7 @@ inline std::string Text(const std::string& s)
   return "S_PUSH \"" + quoted + "\"";
 }
 
+// The library block of a listing, every function in number order with its types.
 using testsupport::engine3d::TorvinDeclarations;
 inline std::string TypeName(TorvinResult r) { return testsupport::engine3d::TorvinTypeName(r); }
 
@@ -167,7 +168,7 @@ public:
     if (row.result != TorvinResult::Void) {
       answer = static_cast<int32_t>(m_globals.size());
       const std::string name = "a" + std::to_string(answer);
-      m_globals.push_back(name + ": " + TypeName(row.result));
+      m_globals.push_back(name + ": " + testsupport::engine3d::TorvinTypeName(row.result));
       m_code += "  PUSH_GLOBAL_PAGE\n  PUSH " + name + "\n";
       if (row.result == TorvinResult::String) m_code += "  REF\n";
       store = row.result == TorvinResult::String  ? "  S_ASSIGN\n  S_POP\n"
