@@ -176,12 +176,12 @@ TEST_F(LayerModelTest, ATransparentMeshOverAnOpaqueOneAndABillboardReachTheScree
         region = &outside;
       }
       ++region->seen;
-      const uint8_t* pixel = screen.At(x, y);  // the screen's bytes: B, G, R
+      const uint8_t* pixel = screen.At(x, y);  // the screen's bytes: R, G, B
       bool exact = true;
-      for (int c = 0; c < 3; ++c) exact = exact && std::abs(int(pixel[2 - c]) - int(region->rgb[c])) <= 2;
+      for (int c = 0; c < 3; ++c) exact = exact && std::abs(int(pixel[c]) - int(region->rgb[c])) <= 2;
       if (!exact && ++region->wrong <= 3)
-        ADD_FAILURE() << region->name << " at " << x << "," << y << ": R " << int(pixel[2]) << " G " << int(pixel[1])
-                      << " B " << int(pixel[0]);
+        ADD_FAILURE() << region->name << " at " << x << "," << y << ": R " << int(pixel[0]) << " G " << int(pixel[1])
+                      << " B " << int(pixel[2]);
     }
   for (const SRegion& r : regions) {
     EXPECT_GT(r.seen, 10) << r.name;
