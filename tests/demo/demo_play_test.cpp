@@ -111,12 +111,24 @@ bool DrawnOver(const Picture& shot, const Picture& background, int top, int bott
   return false;
 }
 
-// The sum of the red, green and blue of the pixel at (x, y); 0 outside the picture.
-int Brightness(const Picture& p, int x, int y)
+// Whether the quay in rows [top, bottom) holds a shadow: grey pixels (the planks and what
+// darkens them, not the crates or the sailor) much darker than the lit planks, which are the
+// brighter grey pixels of the band. The camera glides with the clock, so the shadow is
+// looked for over the band rather than at one pixel.
+bool ShadowOnTheQuay(const Picture& p, int top, int bottom)
 {
-  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return 0;
-  const uint8_t* px = p.rgba.data() + (size_t(y) * size_t(p.width) + size_t(x)) * 4;
-  return px[0] + px[1] + px[2];
+  std::vector<int> grey;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t* px = p.rgba.data() + (size_t(y) * size_t(p.width) + size_t(x)) * 4;
+      const int low = std::min({px[0], px[1], px[2]}), high = std::max({px[0], px[1], px[2]});
+      if (high - low <= 24) grey.push_back(px[0] + px[1] + px[2]);
+    }
+  if (grey.size() < 100) return false;
+  std::sort(grey.begin(), grey.end());
+  const int lit = grey[grey.size() * 3 / 4];
+  const auto dark = std::count_if(grey.begin(), grey.end(), [lit](int b) { return b * 10 < lit * 6; });
+  return lit > 450 && dark >= 20;
 }
 
 // The sound the disk audio driver wrote, in quarters of its length: whether each holds a
@@ -200,12 +212,9 @@ TEST(DemoPlay, PlaysItselfFromTheTitleToAnEndingWithMusicAndPictures)
   EXPECT_TRUE(DrawnOver(harbourA, demo::art::TownByDay(), 300, 410)) << "the quay and the sea";
   EXPECT_TRUE(DrawnOver(harbourA, harbourB, 160, 410)) << "the scene moves from frame to frame";
   EXPECT_TRUE(DrawnOver(harbourA, demo::art::TownByDay(), 470, 510)) << "the line over the harbour";
-  // The sailor's shadow lies on the quay in front of the crates: a pixel in it is much
-  // darker than the planks of the same row in the light.
-  for (const Picture* shot : {&harbourA, &harbourB}) {
-    EXPECT_GT(Brightness(*shot, 540, 270), 450) << "the lit quay";
-    EXPECT_LT(Brightness(*shot, 444, 270) * 10, Brightness(*shot, 540, 270) * 6) << "the sailor's shadow";
-  }
+  // The sailor's shadow lies on the lit quay beside him.
+  for (const Picture* shot : {&harbourA, &harbourB})
+    EXPECT_TRUE(ShadowOnTheQuay(*shot, 258, 282)) << "the sailor's shadow";
 
   // The music plays from the start to the end of the run, longer than itself: it loops.
   const std::vector<bool> audible = AudibleQuarters(sound);
@@ -257,8 +266,7 @@ TEST(DemoPlay, ContinueTakesThePlayerBackToTheLineShownWhenTheGameWasClosed)
 // self-play would have gone on to the next line.
 Outcome PlayAsAPerson(const TempFolder& game, const std::string& script, const std::string& ready)
 {
-  return SignalBrenvik(game, ready, {"TERM"}, BRENVIK_KEY_PLAYER_BINARY, "BRENVIK_PLAYER_SCRIPT='" + script + "'",
-                       2.5);
+  return SignalBrenvik(game, ready, {"TERM"}, BRENVIK_KEY_PLAYER_BINARY, "BRENVIK_PLAYER_SCRIPT='" + script + "'", 2.5);
 }
 
 // Whether the reports are these, each given by its start.
@@ -292,8 +300,8 @@ TEST(DemoPlay, APersonPlaysByClicksAndKeysAndQuitsWithEscape)
   TempFolder game;
   CopyDemo(game);
   // "はじめから", then Enter twice: the first shows the line whole, the second goes on.
-  const Outcome first =
-      PlayAsAPerson(game, std::string("title=mouse click 1 ") + kNewGame + ";line Story 1:=key tap 13 13", "line Story 3:");
+  const Outcome first = PlayAsAPerson(
+      game, std::string("title=mouse click 1 ") + kNewGame + ";line Story 1:=key tap 13 13", "line Story 3:");
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_TRUE(ReportsStartWith(Reports(first.err), {"title", "line Story 1: ", "line Story 3: "}, first.err));
 
@@ -311,7 +319,8 @@ TEST(DemoPlay, APersonPlaysByClicksAndKeysAndQuitsWithEscape)
   const int status = std::system(command.c_str());
   const std::string err = game.Read("stderr.txt");
   ASSERT_EQ((status >> 8) & 0xFF, 0) << err;
-  EXPECT_TRUE(ReportsStartWith(Reports(err), {"title", "continue Story 1", "line Story 1: ", "ゲームを終了しますか？"}, err));
+  EXPECT_TRUE(
+      ReportsStartWith(Reports(err), {"title", "continue Story 1", "line Story 1: ", "ゲームを終了しますか？"}, err));
 }
 
 // A save folder the game cannot write: the game plays on, and the player is told once,
