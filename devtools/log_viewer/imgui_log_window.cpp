@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 
+#include "devtools/debugger_windows/imgui_context_scope.h"
 #include "devtools/log_viewer/log_viewer.h"
 #include "foundation/common/sjis.h"
 #include "platform/text/font_lookup.h"
@@ -27,30 +28,8 @@ std::string MenuCaption(const char* utf8)
   return text;
 }
 
-// Switches to the log window's GL and ImGui contexts and back to the game's on leaving.
-class CLogContextScope {
-public:
-  CLogContextScope(SDL_Window* window, void* gl, ImGuiContext* imgui)
-      : m_gameWindow(SDL_GL_GetCurrentWindow()),
-        m_gameGl(SDL_GL_GetCurrentContext()),
-        m_before(ImGui::GetCurrentContext())
-  {
-    if (window) SDL_GL_MakeCurrent(window, gl);
-    ImGui::SetCurrentContext(imgui);
-  }
-  ~CLogContextScope()
-  {
-    ImGui::SetCurrentContext(m_before);
-    if (m_gameWindow) SDL_GL_MakeCurrent(m_gameWindow, m_gameGl);
-  }
-  CLogContextScope(const CLogContextScope&) = delete;
-  CLogContextScope& operator=(const CLogContextScope&) = delete;
-
-private:
-  SDL_Window* m_gameWindow;
-  SDL_GLContext m_gameGl;
-  ImGuiContext* m_before;
-};
+// The log window draws in its own GL and ImGui contexts, switched to for each use.
+using debugger_windows::CContextScope;
 
 // At most 30 drawings a second.
 constexpr uint32_t kDrawInterval = 33;
@@ -64,7 +43,7 @@ bool CImGuiLogWindow::OpenView()
   if (m_window) return true;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "dummy") == 0) return true;
-  CLogContextScope keep(nullptr, nullptr, ImGui::GetCurrentContext());
+  CContextScope keep(nullptr, nullptr, ImGui::GetCurrentContext());
   const SWindowPlace& place = Place();
   m_window = SDL_CreateWindow(common::ToUtf8(Title()).c_str(), place.left, place.top, std::max(place.width, 1),
                               std::max(place.height, 1), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
@@ -101,24 +80,8 @@ void CImGuiLogWindow::CloseView()
 {
   if (!m_window) return;
   SDL_DelEventWatch(&CImGuiLogWindow::Watch, this);
-  SDL_Window* window = m_window;
-  {
-    CLogContextScope scope(m_window, m_gl, m_imgui);
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-  }
-  ImGuiContext* before = ImGui::GetCurrentContext();
-  ImGui::DestroyContext(m_imgui);
-  ImGui::SetCurrentContext(before == m_imgui ? nullptr : before);
-  m_imgui = nullptr;
+  debugger_windows::DestroyToolWindow(m_window, m_gl, m_imgui);
   m_font = nullptr;
-  SDL_Window* gameWindow = SDL_GL_GetCurrentWindow();
-  SDL_GLContext gameGl = SDL_GL_GetCurrentContext();
-  SDL_GL_DeleteContext(m_gl);
-  m_gl = nullptr;
-  SDL_DestroyWindow(window);
-  m_window = nullptr;
-  if (gameWindow && gameWindow != window) SDL_GL_MakeCurrent(gameWindow, gameGl);
 }
 
 int CImGuiLogWindow::Watch(void* self, SDL_Event* event)
@@ -157,7 +120,7 @@ int CImGuiLogWindow::Watch(void* self, SDL_Event* event)
     }
   }
   {
-    CLogContextScope scope(nullptr, nullptr, view->m_imgui);
+    CContextScope scope(nullptr, nullptr, view->m_imgui);
     ImGui_ImplSDL2_ProcessEvent(event);
   }
   view->MarkDirty();
@@ -274,7 +237,7 @@ void CImGuiLogWindow::DrawBars(float width, float height)
 
 void CImGuiLogWindow::DrawFrame(std::vector<uint8_t>* readBack, int* readWidth, int* readHeight)
 {
-  CLogContextScope scope(m_window, m_gl, m_imgui);
+  CContextScope scope(m_window, m_gl, m_imgui);
   BuildFont();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();

@@ -87,24 +87,8 @@ void CImGuiViewerWindow::Close()
 {
   if (!m_window) return;
   SDL_DelEventWatch(&CImGuiViewerWindow::Watch, this);
-  SDL_Window* window = m_window;
-  {
-    CContextScope scope(m_window, m_gl, m_imgui);
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-  }
-  ImGuiContext* before = ImGui::GetCurrentContext();
-  ImGui::DestroyContext(m_imgui);
-  ImGui::SetCurrentContext(before == m_imgui ? nullptr : before);
-  m_imgui = nullptr;
+  debugger_windows::DestroyToolWindow(m_window, m_gl, m_imgui);
   m_font = nullptr;
-  SDL_Window* gameWindow = SDL_GL_GetCurrentWindow();
-  SDL_GLContext gameGl = SDL_GL_GetCurrentContext();
-  SDL_GL_DeleteContext(m_gl);
-  m_gl = nullptr;
-  SDL_DestroyWindow(window);
-  m_window = nullptr;
-  if (gameWindow && gameWindow != window) SDL_GL_MakeCurrent(gameWindow, gameGl);
 }
 
 void CImGuiViewerWindow::Raise()
