@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/assembly/effect_sound_player.h"
 #include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
@@ -96,6 +97,7 @@ void InstallApplication()
       IMainSystem* mainSystem = Engine3D().mainSystem;
       return mainSystem ? static_cast<korv43vm::ITimer*>(mainSystem->GetInterface(&guids::ITimer)) : nullptr;
     };
+    services.effectSound = ProcessEffectSoundPlayer();
     engine.app = std::make_unique<engine3d::core::CApp>(engine3d::core::ProcessPlugins(), std::move(services));
     engine3d::library::Scene3DLib_Init(engine.app.get());
     return true;
