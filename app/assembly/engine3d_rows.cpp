@@ -29,11 +29,13 @@ struct S3DEngine {
 
 S3DEngine& Engine3D()
 {
-  // The plug-in list and the registry the application uses are made first, so that they
-  // outlive it should the row never be destroyed before the process ends.
+  // The plug-in list, the registry and the effect sound player the application uses are
+  // made first, so that they outlive it should the row never be destroyed before the
+  // process ends.
   static S3DEngine& engine = []() -> S3DEngine& {
     engine3d::core::ProcessPlugins();
     engine3d::core::ProcessModelRegistry();
+    ProcessEffectSoundPlayer();
     static S3DEngine made;
     return made;
   }();
