@@ -20,7 +20,10 @@ struct EffectCoreRig {
   nembo::CMerritSound* current = &core;
   assembly::CEffectSoundPlayer player{[this] { return current; }};
   uint8_t wav[64] = {};
-  EffectCoreRig() { EXPECT_TRUE(core.Init(&factory, &timer, [](nembo::CSoundFileList&) { return true; })); }
+  EffectCoreRig()
+  {
+    EXPECT_TRUE(core.Init(&factory, &timer, [](nembo::CSoundFileList&) { return true; }));
+  }
   // The request the effect view makes when its sound starts at `startMs`.
   bool Start(int startMs)
   {
