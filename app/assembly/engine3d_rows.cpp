@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/assembly/effect_sound_player.h"
 #include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
@@ -28,11 +29,13 @@ struct S3DEngine {
 
 S3DEngine& Engine3D()
 {
-  // The plug-in list and the registry the application uses are made first, so that they
-  // outlive it should the row never be destroyed before the process ends.
+  // The plug-in list, the registry and the effect sound player the application uses are
+  // made first, so that they outlive it should the row never be destroyed before the
+  // process ends.
   static S3DEngine& engine = []() -> S3DEngine& {
     engine3d::core::ProcessPlugins();
     engine3d::core::ProcessModelRegistry();
+    ProcessEffectSoundPlayer();
     static S3DEngine made;
     return made;
   }();
@@ -96,6 +99,7 @@ void InstallApplication()
       IMainSystem* mainSystem = Engine3D().mainSystem;
       return mainSystem ? static_cast<korv43vm::ITimer*>(mainSystem->GetInterface(&guids::ITimer)) : nullptr;
     };
+    services.effectSound = ProcessEffectSoundPlayer();
     engine.app = std::make_unique<engine3d::core::CApp>(engine3d::core::ProcessPlugins(), std::move(services));
     engine3d::library::Scene3DLib_Init(engine.app.get());
     return true;
