@@ -175,7 +175,7 @@ BENCHMARK(BM_PeerOut3)->Apply(Repeat);
 int main(int argc, char** argv)
 {
   CheckOutputs();
-  bench::Initialize(&argc, argv, 3);
+  bench::Initialize(&argc, argv, 9);  // a loaded machine swings single runs widely
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nTorvinEngine call / built-in call of the same arity from the same program loop; goal at most 1.5:\n");
