@@ -1,5 +1,6 @@
 #include "engine3d/drawables/shadow_sphere.h"
 
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -18,7 +19,11 @@ bool CShadowSphere::Create(IGraphEngine& graph)
   m_created = false;
   m_vertexBuffer.Reset();
   m_indexBuffer.Reset();
-  const std::vector<uint8_t> vertices = models::BuildSphereVertices();
+  std::vector<uint8_t> vertices = models::BuildSphereVertices();
+  // The mesh leaves the vertex colour 0, which the model shader multiplies in (alpha too):
+  // opaque white lets the sphere show at its draw alpha.
+  for (size_t at = models::model_vertex::kColour; at + 4 <= vertices.size(); at += models::model_vertex::kSize)
+    std::memset(&vertices[at], 0xFF, 4);
   const std::vector<uint16_t> indices = models::BuildSphereIndices();
   const int32_t vertexCount = int32_t(vertices.size() / models::model_vertex::kSize);
   const int32_t indexCount = int32_t(indices.size());
