@@ -191,6 +191,7 @@ void CInstanceView::ReleaseDrawables()
   m_source.Reset();
   m_failedSource.Reset();
   m_lines.reset();
+  m_shadowSphere.reset();
   m_billboardName.clear();
   m_billboardFrames = 0;
   m_failedBillboard.clear();
@@ -434,7 +435,9 @@ bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& fra
     const float add[4] = {instance.addColor.r, instance.addColor.g, instance.addColor.b, instance.addColor.a};
     for (int c = 0; c < 4; ++c) object->mulColor[c] = mul[c], object->addColor[c] = add[c];
     object->alpha = instance.alpha;
-    return object->Update(frame.view, frame.projection, elapsed, instance.shadowBoneRadius, frame.shadowModeInUse);
+    if (!object->Update(frame.view, frame.projection, elapsed, instance.shadowBoneRadius, frame.shadowModeInUse))
+      return false;
+    return UpdateShadowSphere(&object->GetBoundingSphere(), frame);
   }
   if (IsMotionType(instance.type)) {
     drawables::CMotionObject* object = MotionObject();
@@ -447,7 +450,7 @@ bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& fra
     if (!object->Update(*bones, frame.view, frame.projection, elapsed, instance.shadowBoneRadius,
                         frame.shadowModeInUse))
       return data::Report3DError(common::SJIS("モーションオブジェクトのビルドに失敗しました"));
-    return true;
+    return UpdateShadowSphere(&object->GetShadowSphere(), frame);
   }
   if (instance.type == CInstance::kBillboard) {
     drawables::CBillboard* billboard = Billboard();
@@ -495,6 +498,26 @@ bool CInstanceView::Update(CInstance& instance, const renderer::SViewUpdate& fra
   return true;
 }
 
+bool CInstanceView::UpdateShadowSphere(const models::CSphereVolume* sphere, const renderer::SViewUpdate& frame)
+{
+  const bool wanted = frame.debugMode && (*frame.debugMode)[2] != 0;
+  if (!wanted) {
+    m_shadowSphere.reset();
+    return true;
+  }
+  if (!sphere) return true;
+  if (!m_shadowSphere) {
+    // Its device objects are made once; without a device there is nothing to show yet.
+    if (!frame.graph) return true;
+    auto made = std::make_unique<drawables::CShadowSphere>();
+    // A sphere the device cannot make is not shown this frame; the frame goes on.
+    if (!made->Create(*frame.graph)) return true;
+    m_shadowSphere = std::move(made);
+  }
+  m_shadowSphere->SetTransform(*sphere);
+  return true;
+}
+
 bool CInstanceView::IsSame(const CInstance& instance, int32_t skinningFlag) const
 {
   if (instance.type != m_type) return false;
@@ -536,8 +559,13 @@ bool CInstanceView::BuildParticleCamera(CInstance& instance, math3d::SQuaternion
 void CInstanceView::CollectDrawInstances(renderer::CDrawInstanceList& list)
 {
   if (!m_shown) return;
-  if (drawables::CPolyObject* object = PolyObject(); object && object->ready) list.Add(object);
-  if (drawables::CMotionObject* object = MotionObject(); object && object->IsReady()) list.Add(object);
+  bool modelAdded = false;
+  if (drawables::CPolyObject* object = PolyObject(); object && object->ready) list.Add(object), modelAdded = true;
+  if (drawables::CMotionObject* object = MotionObject(); object && object->IsReady())
+    list.Add(object), modelAdded = true;
+  // The shadow sphere follows its model's drawable, and only that: a sphere left from a
+  // drawable since dropped or being remade is not shown.
+  if (m_shadowSphere && modelAdded) list.Add(m_shadowSphere.get());
   if (drawables::CBillboard* billboard = Billboard(); billboard && billboard->ready) list.Add(billboard);
   if (particles::CParticleEffectView* view = ParticleView()) list.Add(view);
   if (m_lines) list.Add(m_lines.get());

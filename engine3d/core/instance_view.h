@@ -9,7 +9,9 @@
 // not try the same data again, so the scene stops counting as loading.
 //
 // Every frame the entry thread copies the instance's transform, colours and options into
-// the ready drawable, and hands it to the frame's draw list and shadow passes.
+// the ready drawable, and hands it to the frame's draw list and shadow passes. With the
+// debug mode's element 2 set, a model's drawable is followed by a sphere showing its
+// shadow sphere.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -19,6 +21,7 @@
 
 #include "engine3d/drawables/billboard.h"
 #include "engine3d/drawables/poly_object.h"
+#include "engine3d/drawables/shadow_sphere.h"
 #include "engine3d/drawables/skinned_model.h"
 #include "engine3d/geometry/instance.h"
 #include "engine3d/renderer/cassor_view.h"
@@ -87,6 +90,8 @@ public:
   drawables::CBillboard* Billboard() const { return Pending(m_billboardPending) ? nullptr : m_billboard.get(); }
   // Null while absent, pending or waiting for its device step.
   particles::CParticleEffectView* ParticleView() const;
+  // The model's shadow sphere drawable; null unless the debug mode shows it.
+  drawables::CShadowSphere* ShadowSphere() const { return m_shadowSphere.get(); }
 
 private:
   static bool Pending(const std::atomic<bool>& flag) { return flag.load(std::memory_order_acquire); }
@@ -109,6 +114,8 @@ private:
   bool UpdateModel(drawables::CModelDrawable& drawable, geometry::CInstance& instance);
   // The current motion's colour tracks over the instance's colours, into every mesh.
   static void ApplyMotionColours(drawables::CModelDrawable& drawable, const geometry::CInstance& instance);
+  // Makes, places or drops the shadow sphere after the model drawable's update.
+  bool UpdateShadowSphere(const models::CSphereVolume* sphere, const renderer::SViewUpdate& frame);
 
   SViewServices& m_services;
   int32_t m_type = 0;
@@ -141,6 +148,7 @@ private:
   int32_t m_failedChangeCount = -1;
 
   std::unique_ptr<renderer::CLineListView> m_lines;
+  std::unique_ptr<drawables::CShadowSphere> m_shadowSphere;
 };
 
 }  // namespace engine3d::core

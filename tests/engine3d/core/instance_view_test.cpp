@@ -4,7 +4,8 @@
 // not posted again for the same data; a change of type drops the old drawable; an
 // invisible instance is built but neither updated nor drawn. A particle effect's view is
 // made the same way, remade when the definition's change count moves on, and follows the
-// motion time of its target instances unless their motion is held.
+// motion time of its target instances unless their motion is held. With the debug mode's
+// shadow spheres on, a model's sphere follows its drawable at the drawable's shadow sphere.
 #include <gtest/gtest.h>
 
 #include "engine3d/core/instance_list.h"
@@ -188,6 +189,75 @@ TEST_F(InstanceViewTest, ATypeChangeDropsTheOldDrawableAndInvisibleInstancesAreN
   EXPECT_EQ(m_views->GetView(0)->GetType(), CInstance::kBillboard);
   m_worker.WaitUntilIdle();
   Reports();
+}
+
+TEST_F(InstanceViewTest, TheDebugShadowSphereFollowsItsModelAndGoesWithTheDrawables)
+{
+  for (const int type : {CInstance::kPolygon, CInstance::kMotionSeparate}) {
+    CInstance& instance = Make(type);
+    GiveModel(instance);
+    instance.drawOptions[1] = 1;  // casts a shadow
+    instance.roundShadowRadius = 2.0f;
+    instance.position.Set({5, 6, 7});
+    ASSERT_TRUE(Build());
+    m_worker.WaitUntilIdle();
+    ASSERT_TRUE(Build());
+    engine3d::renderer::SViewUpdate frame;
+    frame.instances = m_instances.get();
+    frame.graph = m_engine;
+    frame.debugMode = &m_debugMode;
+    auto* view = m_views->GetView(0);
+
+    // Off: no sphere.
+    ASSERT_TRUE(m_views->UpdateViews(frame));
+    EXPECT_EQ(view->ShadowSphere(), nullptr) << type;
+    EXPECT_EQ(Collected(), 1u) << type;
+
+    m_debugMode[2] = 1;
+    ASSERT_TRUE(m_views->UpdateViews(frame));
+    const auto* sphere = view->ShadowSphere();
+    ASSERT_NE(sphere, nullptr) << type;
+    EXPECT_TRUE(sphere->IsCreated());
+    const engine3d::models::CSphereVolume& shadow =
+        type == CInstance::kPolygon ? view->PolyObject()->GetBoundingSphere() : view->MotionObject()->GetShadowSphere();
+    EXPECT_GT(shadow.radius, 0.0f) << type;
+    EXPECT_EQ(sphere->GetSphere().x, shadow.x);
+    EXPECT_EQ(sphere->GetSphere().y, shadow.y);
+    EXPECT_EQ(sphere->GetSphere().z, shadow.z);
+    EXPECT_EQ(sphere->GetSphere().radius, shadow.radius);
+    const auto& world = sphere->GetWorldMatrix();
+    EXPECT_EQ(world.m[0][0], shadow.radius);
+    EXPECT_EQ(world.m[2][2], shadow.radius);
+    EXPECT_EQ(world.m[3][0], shadow.x);
+    EXPECT_EQ(world.m[3][2], shadow.z);
+    {
+      engine3d::renderer::CDrawInstanceList list;
+      m_views->CollectDrawables(list);
+      ASSERT_EQ(list.GetSize(), 2u) << type;
+      EXPECT_EQ(list.Get(1), sphere) << "after its drawable";
+      EXPECT_TRUE(list.Get(1)->IsTransparent());
+      EXPECT_TRUE(list.Get(1)->Draw(engine3d::renderer::kPassAdditive, nullptr, nullptr)) << "nothing in that pass";
+    }
+    // The sphere is kept and moves with the model.
+    instance.position.Set({-3, 1, 2});
+    ASSERT_TRUE(m_views->UpdateViews(frame));
+    EXPECT_EQ(view->ShadowSphere(), sphere);
+    EXPECT_EQ(sphere->GetSphere().x, shadow.x);
+
+    // Switched off, then on again and released with the drawables.
+    m_debugMode[2] = 0;
+    ASSERT_TRUE(m_views->UpdateViews(frame));
+    EXPECT_EQ(view->ShadowSphere(), nullptr);
+    EXPECT_EQ(Collected(), 1u);
+    m_debugMode[2] = 1;
+    ASSERT_TRUE(m_views->UpdateViews(frame));
+    ASSERT_NE(view->ShadowSphere(), nullptr);
+    view->ReleaseDrawables();
+    EXPECT_EQ(view->ShadowSphere(), nullptr);
+    EXPECT_EQ(Collected(), 0u);
+    m_debugMode[2] = 0;
+  }
+  EXPECT_TRUE(Reports().empty());
 }
 
 // An object of `count` billboard particles, each alive for the whole effect and carried
