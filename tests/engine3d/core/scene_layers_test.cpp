@@ -149,6 +149,15 @@ protected:
     EXPECT_TRUE(instances.Loader().LoadByName(instance, model));
     return plugin;
   }
+  // Whether the layer's scene view stands with its one model ready to draw. A view posts
+  // its build in the frame after its instance has loaded, so the scene's loading answer
+  // alone does not say this.
+  static bool ModelDrawn(engine3d::core::CLayerPlugin& plugin)
+  {
+    auto* view = dynamic_cast<engine3d::core::CSceneView*>(plugin.renderer->Engine().View());
+    return view && view->Instances().GetSize() == 1 && view->Instances().GetView(0)->PolyObject() &&
+           view->Instances().GetView(0)->PolyObject()->ready;
+  }
 
   std::filesystem::path m_root;
   graph::CGraph m_graph;
@@ -183,7 +192,7 @@ TEST_F(SceneLayersTest, TwoLayerPartsDrawTheModelsOfTheirOwnScenes)
 
   auto loading = [&] {
     for (const SLayer& layer : shown)
-      if (layer.plugin->renderer->Engine().IsLoading()) return true;
+      if (layer.plugin->renderer->Engine().IsLoading() || !ModelDrawn(*layer.plugin)) return true;
     return false;
   };
   for (int frame = 0; frame < 40 && (frame < 2 || loading()); ++frame) {
@@ -293,18 +302,15 @@ TEST_F(SceneLayersTest, ADeviceResetDropsEverySceneViewAndTheNextStepRemakesIt)
   SLayersGuard layers{*this};
   engine3d::core::CLayerPlugin* plugin = ShowScene(4, "left", {0, 0, kViewWidth, kViewHeight});
   ASSERT_NE(plugin, nullptr);
+  auto modelDrawn = [&] { return ModelDrawn(*plugin); };
   auto settle = [&] {
-    for (int frame = 0; frame < 40 && (frame < 2 || plugin->renderer->Engine().IsLoading()); ++frame) {
+    for (int frame = 0; frame < 40 && (frame < 2 || plugin->renderer->Engine().IsLoading() || !modelDrawn());
+         ++frame) {
       m_scene->ClearQueue();
       ASSERT_TRUE(app->Update());
       RunFrame();
       app->Worker().WaitUntilIdle();
     }
-  };
-  auto modelDrawn = [&] {
-    auto* view = dynamic_cast<engine3d::core::CSceneView*>(plugin->renderer->Engine().View());
-    return view && view->Instances().GetSize() == 1 && view->Instances().GetView(0)->PolyObject() &&
-           view->Instances().GetView(0)->PolyObject()->ready;
   };
   settle();
   EXPECT_TRUE(modelDrawn());
