@@ -19,36 +19,16 @@
 
 #include "demo/tools/art/demo_art.h"
 #include "tests/app/brenvik_process.h"
+#include "tests/demo/demo_folder.h"
 #include "testsupport/gpu/golden_compare.h"
 #include "testsupport/writers/picture_files.h"
 
 namespace {
 
 using namespace app_test;
+using namespace demo_test;
 using testsupport::writers::Picture;
 namespace fs = std::filesystem;
-
-// A copy of the built demo game with a boot name of its own and the report switched on.
-void CopyDemo(const TempFolder& game)
-{
-  for (const auto& entry : fs::directory_iterator(BRENVIK_DEMO_GAME))
-    if (entry.path().filename() != "BrenvikStart.ini") fs::copy(entry.path(), game.Path() / entry.path().filename());
-  WriteIni(game, "GameName = \"Harbour Town\"\nBootName = \"" + UniqueBootName(game) +
-                     "\"\nSaveFolder = \"SaveData\"\nViewWidth = 800\nViewHeight = 600\n");
-  game.Write("DemoReport.txt", "");
-}
-
-// The texts of the game's reports, in order.
-std::vector<std::string> Reports(const std::string& err)
-{
-  std::vector<std::string> out;
-  std::istringstream lines(err);
-  std::string line;
-  const std::string prefix = "[message box] Harbour Town | ";
-  while (std::getline(lines, line))
-    if (line.starts_with(prefix)) out.push_back(line.substr(prefix.size()));
-  return out;
-}
 
 bool Has(const std::vector<std::string>& reports, const std::string& text)
 {

@@ -3,18 +3,23 @@
 // libraries' own function tables put in front (a program binds library functions by
 // position, and those libraries have several hundred). With DEBUGINFO it also writes the
 // program's debug-information file: the listing is the source the debugger shows, each
-// label's row maps to the label's code, and the functions carry their names.
+// label's row maps to the label's code, and the functions carry their names. Beside it
+// (same name, extension ".DebugV") goes the variable group file that lists the listing's
+// globals for the variable viewer: those of a save group in that group, the others in
+// the group "running".
 // Exit code 0 on success, 1 with a message on any error.
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/filesystem/file_functions.h"
 #include "testsupport/debuginfo/debug_file_writer.h"
-#include "testsupport/parts/library_declarations.h"
+#include "testsupport/debuginfo/group_file_writer.h"
 #include "testsupport/engine3d/torvin_declarations.h"
+#include "testsupport/parts/library_declarations.h"
 #include "testsupport/wex/assembler.h"
 #include "testsupport/wex/listing.h"
 
@@ -59,6 +64,27 @@ testsupport::debuginfo::DebugInfo DebugInfoOf(const std::string& listing, const 
   return info;
 }
 
+// The listing's globals with their group paths ("game\\<group>\\<name>").
+std::vector<std::pair<std::string, std::string>> GlobalGroupsOf(const std::string& listing)
+{
+  std::vector<std::pair<std::string, std::string>> records;
+  std::istringstream in(listing);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::string text = Trimmed(line.substr(0, line.find(';')));
+    if (text.rfind("global ", 0) != 0) continue;
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) continue;
+    const std::string name = Trimmed(text.substr(7, colon - 7));
+    std::string group = "running";
+    std::istringstream words(text.substr(colon + 1));
+    for (std::string word; words >> word;)
+      if (word == "group" && words >> word) group = word;
+    records.emplace_back(name, "game\\" + group + "\\" + name);
+  }
+  return records;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +120,14 @@ int main(int argc, char** argv)
     const auto debug = testsupport::debuginfo::WriteDebugFile(DebugInfoOf(listing, assembler));
     if (!filesystem::WriteWholeFile(argv[3], debug)) {
       std::fprintf(stderr, "demoprogram: cannot write %s\n", argv[3]);
+      return 1;
+    }
+    std::string groupsPath = argv[3];
+    const size_t dot = groupsPath.find_last_of("./");
+    if (dot != std::string::npos && groupsPath[dot] == '.') groupsPath.erase(dot);
+    groupsPath += ".DebugV";
+    if (!filesystem::WriteWholeFile(groupsPath, testsupport::debuginfo::GroupFileBytes(GlobalGroupsOf(listing)))) {
+      std::fprintf(stderr, "demoprogram: cannot write %s\n", groupsPath.c_str());
       return 1;
     }
   }

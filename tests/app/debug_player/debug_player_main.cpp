@@ -14,6 +14,16 @@
 //     folder; when the program stops again, says "[player] paused at row <n>, highlighted
 //     <yes|no>" (the row as the debugger shows it, and whether the window's picture shows
 //     that row in the paused colour) and resumes once more.
+//   "drive <row> after <ms>": as "drive <row>", and from <ms> after the first pass of the
+//     game window's pump on, presses F10 for each word left in BRENVIK_PLAYER_MENU (the
+//     next once the box before has been answered), for a game that shows no box "ready".
+//     At the stop it also writes the debugger's picture to "debugger.png" and says each
+//     row of the variable viewer's globals ("[player] global <row text>"), whether the
+//     program's log window is open ("[player] log window <open|closed>") and each of its
+//     lines ("[player] logged <line>"). A second later, still held, it says "[player] held a
+//     second, now <unchanged|changed>" (the global "now", the program's clock), takes the
+//     breakpoint off ("[player] breakpoints 0") and resumes; once "now" has moved on it
+//     says "[player] running again".
 //   "watch": says "[player] paused at row <n>" (again whenever the row shown changes) and
 //     "[player] running" as the program stops and goes on, and "[player] debugger open" or
 //     "[player] debugger closed" as its window comes and goes, for a test that drives the
@@ -33,12 +43,15 @@
 #include "devtools/debugger/debugger_state.h"
 #include "devtools/debugger_windows/imgui_debugger_window.h"
 #include "devtools/log_viewer/log_viewer.h"
+#include "devtools/variable_viewer/viewer_app.h"
+#include "foundation/common/sjis.h"
 #include "platform/system/clock.h"
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
 #include "shell/entry/entry.h"
+#include "testsupport/writers/picture_files.h"
 
 namespace {
 
@@ -69,6 +82,8 @@ public:
     m_drive = mode == "drive";
     m_watch = mode == "watch";
     if (m_drive) words >> m_row;
+    std::string after;
+    if (m_drive && words >> after && after == "after") words >> m_afterMs;
   }
 
   int Show(const pw::BoxRequest& request) override
@@ -94,6 +109,7 @@ public:
   // One pass of the game window's pump, also while the machine is held.
   void Pump()
   {
+    if (m_afterMs >= 0) PressMenuKeys();
     if (m_saveLog) {
       m_saveLog = false;
       if (log_viewer::CLogViewer* viewer = log_viewer::GetLogViewer()) viewer->Window().Command(log_viewer::kCmdSaveAs);
@@ -127,7 +143,7 @@ public:
       // The machine is held from the next instruction on: a moment for it to get there.
       if (!state.paused || now - m_at < 200) return;
       window->DrawNow();
-      window->SourceClick(20, m_row * window->SourceRows().RowHeight() + 3);
+      ClickRow(*window, m_row);
       window->Command(debugger::kCmdToggleBreakPoint);
       Say("breakpoints " + std::to_string(app->BreakPoints().Count()));
       window->Command(debugger::kCmdResume);
@@ -143,15 +159,105 @@ public:
       window->ReadFrame(rgba, width, height);
       Say("paused at row " + std::to_string(state.shownLine) + ", highlighted " +
           (PausedBandHeight(rgba, width, height) == window->SourceRows().RowHeight() ? "yes" : "no"));
+      if (m_afterMs >= 0) {
+        SaveTour(rgba, width, height);
+        m_held = GlobalValue("now");
+        m_at = now;
+        m_step = 4;
+        return;
+      }
       window->Command(debugger::kCmdResume);
       m_step = 3;
       return;
     }
+    case 4:
+      if (now - m_at < 1000) return;
+      Say(std::string("held a second, now ") + (GlobalValue("now") == m_held ? "unchanged" : "changed"));
+      ClickRow(*window, m_row);
+      window->Command(debugger::kCmdToggleBreakPoint);
+      Say("breakpoints " + std::to_string(app->BreakPoints().Count()));
+      window->Command(debugger::kCmdResume);
+      m_step = 5;
+      return;
+    case 5:
+      if (state.paused || GlobalValue("now") == m_held) return;
+      Say("running again");
+      m_step = 3;
+      return;
     default: return;
     }
   }
 
 private:
+  // F10 on the game window for the next menu word, once the box of the one before has
+  // taken its word.
+  void PressMenuKeys()
+  {
+    const uint64_t now = platform::system::MonotonicMilliseconds();
+    if (m_firstPass == 0) m_firstPass = now;
+    if (now - m_firstPass < uint64_t(m_afterMs) || m_menu.empty() || m_menu.size() == m_pressedAt) return;
+    pw::Window* window = usernotice::GetOwnerWindow();
+    if (!window) return;
+    const uint32_t f10 = 0x79;
+    pw::InjectKey(*window, f10, true, 0);
+    pw::InjectKey(*window, f10, false, 0);
+    m_pressedAt = m_menu.size();
+  }
+
+  // Sets the caret on a source row (from 0), scrolled into view first.
+  static void ClickRow(debugger_windows::CImGuiDebuggerWindow& window, int row)
+  {
+    window.SourceRows().EnsureVisible(row, window.SourcePane().height);
+    window.SourceClick(20, (row - window.SourceRows().vertical.position) * window.SourceRows().RowHeight() + 3);
+  }
+
+  // The text of the variable viewer's global row of that name ("" when there is none).
+  static std::string GlobalValue(const std::string& name)
+  {
+    variable_viewer::CViewerApp* viewer = variable_viewer::GetApp();
+    if (!viewer || !viewer->Exists()) return "";
+    viewer->Document().Invalidate();
+    variable_viewer::CGlobalView& globals = viewer->Globals();
+    for (int row = 0; row < globals.RowCount(); ++row) {
+      const std::string text = RowText(globals.Row(row));
+      if (text.find(" " + name + " : ") != std::string::npos) return text;
+    }
+    return "";
+  }
+
+  // A variable viewer row's cells in one line, each run of spaces made one.
+  static std::string RowText(const variable_viewer::SRow& row)
+  {
+    std::string text;
+    for (const variable_viewer::SCell& cell : row.cells)
+      for (char c : cell.text)
+        if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+    return common::ToUtf8(text);
+  }
+
+  // The picture, the variable viewer's globals and the log window's lines at the stop.
+  void SaveTour(const std::vector<uint8_t>& rgba, int width, int height)
+  {
+    testsupport::writers::Picture picture(width, height);
+    picture.rgba = rgba;
+    testsupport::writers::PngOptions rgb;
+    rgb.colorType = 2;
+    const std::vector<uint8_t> png = testsupport::writers::WritePng(picture, rgb);
+    std::ofstream("debugger.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (variable_viewer::CViewerApp* viewer = variable_viewer::GetApp(); viewer && viewer->Exists()) {
+      viewer->Document().Invalidate();
+      for (int row = 0; row < viewer->Globals().RowCount(); ++row) Say("global " + RowText(viewer->Globals().Row(row)));
+    }
+    // The last line is the one being written, empty after a line feed.
+    if (log_viewer::CLogViewer* log = log_viewer::GetLogViewer()) {
+      std::vector<std::string> lines = log->Log().Lines();
+      if (!lines.empty() && lines.back().empty()) lines.pop_back();
+      Say(std::string("log window ") + (log->IsOpen() ? "open" : "closed"));
+      for (const std::string& line : lines) Say("logged " + common::ToUtf8(line));
+    }
+  }
+
   // The height of the band of rows drawn mostly in the paused line's colour.
   static int PausedBandHeight(const std::vector<uint8_t>& rgba, int width, int height)
   {
@@ -176,6 +282,10 @@ private:
   int m_saidRow = -2;  // -2: running
   bool m_debuggerOpen = false;
   bool m_saveLog = false;
+  int m_afterMs = -1;  // -1: F10 only at the boxes
+  uint64_t m_firstPass = 0;
+  size_t m_pressedAt = 0;  // the menu words left when F10 was last pressed
+  std::string m_held;      // the global "now" at the stop
 };
 
 CPlayer* g_player = nullptr;
