@@ -394,6 +394,7 @@ TEST(DemoPlay, TheStarterNamesWhatIsMissingAndStartsTheRuntimeInTheGameFolder)
       << out;
   fs::create_directories(build.Path() / "b/demo/debug");
   std::ofstream(build.Path() / "b/demo/debug/code.DebugA") << "debug";
+  std::ofstream(build.Path() / "b/demo/debug/code.DebugV") << "groups";
   std::ofstream(build.Path() / "b/demo/game/code.wex") << "program";
   fs::create_directories(build.Path() / "b/demo/debug-game");
   std::ofstream(build.Path() / "b/demo/debug-game/left.sav") << "an earlier debug run's";
@@ -402,6 +403,7 @@ TEST(DemoPlay, TheStarterNamesWhatIsMissingAndStartsTheRuntimeInTheGameFolder)
   const fs::path copy = build.Path() / "b/demo/debug-game";
   EXPECT_EQ(out, "started in " + fs::canonical(copy).string() + "\n");
   EXPECT_EQ(build.Read("b/demo/debug-game/code.DebugA"), "debug");
+  EXPECT_EQ(build.Read("b/demo/debug-game/code.DebugV"), "groups") << "the variable viewer's group file";
   EXPECT_EQ(build.Read("b/demo/debug-game/code.wex"), "program");
   EXPECT_FALSE(fs::exists(copy / "left.sav"));
   EXPECT_FALSE(fs::exists(build.Path() / "b/demo/game/code.DebugA")) << "the plain game stays out of debug mode";
