@@ -20,10 +20,10 @@
 //     At the stop it also writes the debugger's picture to "debugger.png" and says each
 //     row of the variable viewer's globals ("[player] global <row text>"), whether the
 //     program's log window is open ("[player] log window <open|closed>") and each of its
-//     lines ("[player] logged <line>"). A second later, still held, it says "[player] held a
-//     second, now <unchanged|changed>" (the global "now", the program's clock), takes the
-//     breakpoint off ("[player] breakpoints 0") and resumes; once "now" has moved on it
-//     says "[player] running again".
+//     lines ("[player] logged <line>"). A second later, still held, it says "[player] held
+//     a second, now <unchanged|changed|not shown>" (the global "now", the program's
+//     clock), takes the breakpoint off ("[player] breakpoints 0") and resumes; once "now"
+//     has moved on it says "[player] running again".
 //   "watch": says "[player] paused at row <n>" (again whenever the row shown changes) and
 //     "[player] running" as the program stops and goes on, and "[player] debugger open" or
 //     "[player] debugger closed" as its window comes and goes, for a test that drives the
@@ -172,7 +172,9 @@ public:
     }
     case 4:
       if (now - m_at < 1000) return;
-      Say(std::string("held a second, now ") + (GlobalValue("now") == m_held ? "unchanged" : "changed"));
+      Say(std::string("held a second, now ") + (m_held.empty()                 ? "not shown"
+                                                : GlobalValue("now") == m_held ? "unchanged"
+                                                                               : "changed"));
       ClickRow(*window, m_row);
       window->Command(debugger::kCmdToggleBreakPoint);
       Say("breakpoints " + std::to_string(app->BreakPoints().Count()));
