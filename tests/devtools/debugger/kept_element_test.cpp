@@ -78,7 +78,9 @@ public:
       IMemory* memory = m_counted.pages->GetPageMemory(p);
       const size_t* size = changes.GetPageSizeCell(p);
       ASSERT_EQ(size != nullptr, memory != nullptr) << "page " << p;
-      if (size) EXPECT_EQ(*size, size_t(memory->GetSize())) << "page " << p;
+      if (size) {
+        EXPECT_EQ(*size, size_t(memory->GetSize())) << "page " << p;
+      }
     }
     CTokenResult full;
     ParseCondition("a[5]")->Evaluate(full, &m_plain);
