@@ -153,7 +153,7 @@ struct SArrayMachine {
     machine.globals = {{"a", 14}};
     machine.globalPage = machine.AddPage(0, {machine.AddArray(std::move(elements))});
     context.Set(nullptr, nullptr, &machine, &machine);
-    context.changes = &machine;
+    context.SetPageChanges(&machine);
   }
   debugger_test::CFakeMachine machine;
   debugger::CDebugVM context;

@@ -6,6 +6,8 @@
 // Every query answers out-of-range arguments with its neutral result and changes nothing.
 //
 // Break, Continue and Step may be called from another thread than the machine's.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "foundation/common/interface.h"
@@ -74,9 +76,23 @@ public:
 // data, an array is laid out again or a page's buffer is allocated, moved or freed. While
 // it stays, such an address stays valid and a page number names the same page; a page's
 // size may still change (within its buffer), so sizes are read again.
+//
+// A tool that reads the count at every trace can read it without a call: the count is
+// *own + shared->load() of the counters GetPageChangeCounters hands out. Both stay where
+// they are as long as the machine does; they are read on the machine's thread.
+struct SPageChangeCounters {
+  const uint64_t* own = nullptr;                  // changes the machine notes itself
+  const std::atomic<uint64_t>* shared = nullptr;  // buffer changes, counted across the process
+};
+
 class IVMDebugPageChanges {
 public:
   virtual uint64_t GetPageChangeCount() = 0;
+  virtual SPageChangeCounters GetPageChangeCounters() = 0;
+  // The cell that holds the byte size of the page's memory (what its IMemory's GetSize
+  // gives), for reading that size again without a call: it stays where it is and holds the
+  // page's current size while the count stays. Null for a page that does not exist.
+  virtual const size_t* GetPageSizeCell(int page) = 0;
   virtual ~IVMDebugPageChanges() = default;
 };
 

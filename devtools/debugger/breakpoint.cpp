@@ -85,6 +85,11 @@ bool CBreakPoint::IsHit(const CDebugVM* context)
     int32_t number;
     if (m_analyser.EvaluateInt(context, code, number)) return number != 0;
   }
+  return IsHitByValue(context);
+}
+
+bool CBreakPoint::IsHitByValue(const CDebugVM* context)
+{
   // One evaluation serves the text and the truth: reading the paused program changes
   // nothing, so a second one would give the same value.
   CTokenResult value;

@@ -12,6 +12,7 @@
 
 #include "devtools/debugger/condition_tokens.h"
 #include "devtools/debugger/debug_vm.h"
+#include "devtools/debugger/flat_condition.h"
 
 namespace debugger {
 
@@ -19,7 +20,11 @@ namespace debugger {
 class CTokenAnalyser {
 public:
   virtual ~CTokenAnalyser() = default;
-  void SetRoot(TokenPtr root) { m_root = std::move(root); }
+  void SetRoot(TokenPtr root)
+  {
+    m_root = std::move(root);
+    m_flat.Compile(m_root.get());
+  }
   bool HasRoot() const { return m_root != nullptr; }
   // The value's text form; false without a tree or when the value is invalid.
   bool EvaluateToText(const CDebugVM* context, std::string& out) const;
@@ -31,13 +36,14 @@ public:
   // A valid int or bool value where it can be had without building results (IToken::EvaluateInt).
   bool EvaluateInt(const CDebugVM* context, int& code, int32_t& value) const
   {
-    return m_root && m_root->EvaluateInt(context, code, value);
+    return m_flat.EvaluateInt(context, code, value) || (m_root && m_root->EvaluateInt(context, code, value));
   }
   // The truth of a valid value, as EvaluateToBool gives it.
   static bool IsTrue(const CTokenResult& value);
 
 private:
   TokenPtr m_root;
+  CFlatCondition m_flat;  // over m_root's nodes
 };
 
 enum EConditionMode { kConditionNone = 0, kConditionTrue = 1, kConditionChanged = 2 };
@@ -72,6 +78,9 @@ public:
   bool IsHit(const CDebugVM* context);
 
 private:
+  // IsHit where the condition's value is built (the int form could not answer).
+  [[gnu::noinline]] bool IsHitByValue(const CDebugVM* context);
+
   int m_source, m_line;
   uint32_t m_address;
   bool m_enabled = true;

@@ -57,7 +57,7 @@ CTokenResult ElementOf(const CTokenResult& left, const CTokenResult& index,
 // Int arithmetic wraps around at 32 bits.
 inline int32_t WrapInt(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
-inline bool ApplyBinaryInts(EBinaryOp op, int32_t a, int32_t b, int& code, int32_t& value)
+[[gnu::always_inline]] inline bool ApplyBinaryInts(EBinaryOp op, int32_t a, int32_t b, int& code, int32_t& value)
 {
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   code = code::kInt;

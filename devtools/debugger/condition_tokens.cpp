@@ -226,6 +226,14 @@ public:
     return m_left && m_right && m_leftInt.Evaluate(*m_left, context, lc, l) &&
            m_rightInt.Evaluate(*m_right, context, rc, r) && ApplyBinaryInts(m_op, l, r, code, value);
   }
+  bool BinaryParts(EBinaryOp& op, const IToken*& left, const IToken*& right) const override
+  {
+    if (!m_left || !m_right) return false;
+    op = m_op;
+    left = m_left.get();
+    right = m_right.get();
+    return true;
+  }
 
 private:
   EBinaryOp m_op;
@@ -343,12 +351,20 @@ public:
     int indexCode;
     int32_t index;
     if (!m_indexInt.Evaluate(*m_index, context, indexCode, index)) return false;
-    if (indexCode != code::kInt && indexCode != code::kVarInt && indexCode != code::kRefInt) return false;
+    if (!IsIndexCode(indexCode)) return false;
     return ReadKeptElement(m_cache, context, index, code, value) ||
            ReadIntArrayElement(*m_leftName, m_names, m_cache, context, index, code, value);
   }
+  const SElementCache* KeptElement(int32_t& index) const override
+  {
+    int indexCode;
+    if (!m_leftName || !m_index || !m_index->LiteralInt(indexCode, index) || !IsIndexCode(indexCode)) return nullptr;
+    return &m_cache;
+  }
 
 private:
+  static bool IsIndexCode(int c) { return c == code::kInt || c == code::kVarInt || c == code::kRefInt; }
+
   TokenPtr m_left, m_index;
   const std::string* m_leftName = nullptr;  // the left side's name where it is a variable
   CIntOperand m_indexInt;

@@ -11,6 +11,7 @@
 
 namespace debugger {
 
+struct SElementCache;
 class IToken;
 using TokenPtr = std::unique_ptr<IToken>;
 
@@ -36,6 +37,13 @@ public:
   // A literal's int or bool, the same as EvaluateInt gives in every context; false for
   // every other token.
   virtual bool LiteralInt(int&, int32_t&) const { return false; }
+  // The operator and both operands of a complete two-operand operator; false for every
+  // other token.
+  virtual bool BinaryParts(EBinaryOp&, const IToken*&, const IToken*&) const { return false; }
+  // For a variable subscripted by a literal that is a valid index type: the literal and
+  // where the node keeps the element it read last (EvaluateInt fills it). Null for every
+  // other token.
+  virtual const SElementCache* KeptElement(int32_t&) const { return nullptr; }
 };
 
 TokenPtr MakeIntLiteral(int32_t value);

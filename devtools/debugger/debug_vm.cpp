@@ -16,7 +16,7 @@ bool CDebugVM::Bind(IMainSystem* mainSystem)
   vm = machine;
   Set(d, t, p, n);
   filter = static_cast<korv43vm::IVMTraceFilter*>(machine->GetInterface(&korv43vm::iid::kTraceFilter));
-  changes = static_cast<korv43vm::IVMDebugPageChanges*>(machine->GetInterface(&korv43vm::iid::kDebugPageChanges));
+  SetPageChanges(static_cast<korv43vm::IVMDebugPageChanges*>(machine->GetInterface(&korv43vm::iid::kDebugPageChanges)));
   return true;
 }
 
@@ -25,8 +25,15 @@ void CDebugVM::Clear()
   vm = nullptr;
   Set(nullptr, nullptr, nullptr, nullptr);
   filter = nullptr;
-  changes = nullptr;
+  SetPageChanges(nullptr);
   flag = false;
+}
+
+void CDebugVM::SetPageChanges(korv43vm::IVMDebugPageChanges* faces)
+{
+  m_changes = faces;
+  m_counters = faces ? faces->GetPageChangeCounters() : korv43vm::SPageChangeCounters{};
+  m_counted = m_counters.own && m_counters.shared;
 }
 
 void CDebugVM::Set(korv43vm::IVMDebug* d, korv43vm::IVMSetTraceCallback* t, korv43vm::IVMDebugPage3* p,

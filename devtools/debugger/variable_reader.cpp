@@ -436,7 +436,8 @@ bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, SElementC
   if (!Usable(context) || i < 0) return false;
   if (ReadKeptElement(cache, context, i, code, value)) return true;
   cache.data = nullptr;
-  const uint64_t changes = context->changes ? context->changes->GetPageChangeCount() : 0;
+  korv43vm::IVMDebugPageChanges* const counted = context->PageChanges();
+  const uint64_t changes = counted ? context->PageChangeCount() : 0;
   korv43vm::IVMDebugPage3& pages = *context->pages;
   korv43vm::IVMDebugWexFile& names = *context->names;
   // A local or member of any frame comes before the globals; an entry without a page (the
@@ -464,17 +465,17 @@ bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, SElementC
   const int array = globals.Int(g);
   // An element of a deeper array is an array itself.
   if (pages.GetRemainingDimensions(array) > 0) return false;
-  IMemory* memory = pages.GetPageMemory(array);
   const SPageSlots elements = reader.Slots(array);
   if (!elements.Valid() || !elements.Has(i)) return false;
   value = elements.Int(i);
-  if (context->changes) {
+  const size_t* size = counted ? counted->GetPageSizeCell(array) : nullptr;
+  if (size) {
     cache.pages = context->pages;
     cache.names = context->names;
     cache.changes = changes;
     cache.globalSlot = globals.data + size_t(g) * 4;
     cache.array = array;
-    cache.elements = memory;
+    cache.size = size;
     cache.data = elements.data;
     cache.code = code;
   }

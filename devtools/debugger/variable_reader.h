@@ -4,6 +4,7 @@
 // then (after every frame) as a global. Structs and arrays are read with their members
 // and elements down to four levels below the variable; every slot and string read stays
 // inside its page's memory. Reading never changes the machine.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -66,15 +67,15 @@ private:
 
 // Where ReadIntArrayElement last found a name's array, kept while the machine's
 // page-change count stays (nothing is kept where the machine gives no count): the
-// global's slot, the array page it held then, that page's memory and its data. A new
-// frame makes a page, so no local can have come to shadow the global meanwhile.
+// global's slot, the array page it held then, the cell holding that page's size and its
+// data. A new frame makes a page, so no local can have come to shadow the global meanwhile.
 struct SElementCache {
   const void* pages = nullptr;
   const void* names = nullptr;
   uint64_t changes = 0;
   const uint8_t* globalSlot = nullptr;
   int32_t array = -1;
-  IMemory* elements = nullptr;
+  const size_t* size = nullptr;
   const uint8_t* data = nullptr;
   int code = -1;
 };
@@ -92,11 +93,14 @@ bool ReadIntArrayElement(const std::string& name, CNameLookup& lookup, SElementC
 inline bool ReadKeptElement(const SElementCache& cache, const CDebugVM* context, int32_t i, int& code, int32_t& value)
 {
   if (!cache.data || !context || cache.pages != context->pages || cache.names != context->names || i < 0 ||
-      !context->changes || cache.changes != context->changes->GetPageChangeCount())
+      !context->Counted() || cache.changes != context->PageChangeCount())
     return false;
   int32_t array;
   std::memcpy(&array, cache.globalSlot, 4);
-  if (array != cache.array || int64_t(i) * 4 + 4 > cache.elements->GetSize()) return false;
+  // The page's size may have changed within its buffer: it is read again (a size the
+  // machine's memory view cannot report is left to the full read).
+  const size_t size = *cache.size;
+  if (array != cache.array || size > size_t(INT32_MAX) || size_t(i) * 4 + 4 > size) return false;
   code = cache.code;
   std::memcpy(&value, cache.data + size_t(i) * 4, 4);
   return true;

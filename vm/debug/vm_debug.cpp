@@ -1,6 +1,7 @@
 #include "vm/debug/vm_debug.h"
 
 #include "vm/machine/machine.h"
+#include "vm/memory/fast_memory.h"
 #include "vm/pages/page.h"
 
 namespace korv43vm {
@@ -106,6 +107,15 @@ public:
   int GetStructStackDepth() override { return Vm().StructPageStack().Count(); }
   int GetStructPageAt(int depth) override { return FromTop(Vm().StructPageStack(), depth); }
   uint64_t GetPageChangeCount() override { return Vm().Pages().PageChanges(); }
+  SPageChangeCounters GetPageChangeCounters() override
+  {
+    return {Vm().Pages().PageChangeCell(), &memory::BufferMoveCounter()};
+  }
+  const size_t* GetPageSizeCell(int page) override
+  {
+    CPage* p = Page(page);
+    return p ? p->Data().Memory().SizeCell() : nullptr;
+  }
 
 private:
   CHelvoVM& Vm() { return m_owner.Machine(); }

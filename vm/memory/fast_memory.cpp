@@ -17,6 +17,7 @@ void NoteBufferMove() { g_bufferMoves.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
 
 uint64_t BufferMoves() { return g_bufferMoves.load(std::memory_order_relaxed); }
+const std::atomic<uint64_t>& BufferMoveCounter() { return g_bufferMoves; }
 
 CFastMemory::CFastMemory(CFastMemory&& other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)),

@@ -4,6 +4,7 @@
 // shrinking never frees. A failed allocation leaves the buffer as it was and is
 // reported by the result.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,6 +13,8 @@ namespace memory {
 // How many times a CFastMemory buffer was allocated, moved to another owner or freed,
 // counted across the process: while the count stays, every such buffer's address does.
 uint64_t BufferMoves();
+// The counter BufferMoves reads, for a reader that keeps where it is.
+const std::atomic<uint64_t>& BufferMoveCounter();
 
 class CFastMemory {
 public:
@@ -49,6 +52,8 @@ public:
   const uint8_t* Data() const { return m_data; }
   size_t Size() const { return m_size; }
   size_t Capacity() const { return m_capacity; }
+  // Where Size is kept: the same cell as long as this buffer object lives.
+  const size_t* SizeCell() const { return &m_size; }
 
 private:
   bool Grow(size_t n);

@@ -243,6 +243,8 @@ public:
   // a frame page, so the call stack gains no frame either.
   uint64_t PageChanges() const { return m_pageChanges + memory::BufferMoves(); }
   void NotePageChange() { ++m_pageChanges; }
+  // Where the manager's own part of PageChanges is kept (the rest is memory::BufferMoveCounter).
+  const uint64_t* PageChangeCell() const { return &m_pageChanges; }
 
   int32_t GlobalPageNumber() const { return m_globalPage; }
   void SetGlobalPageNumber(int32_t n)

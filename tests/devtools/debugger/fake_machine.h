@@ -2,7 +2,10 @@
 // A page model of a paused machine for the debugger's tests: pages of 32-bit slots (or
 // raw bytes for strings) with their kinds, a call stack of frame pages, and the program's
 // names of functions, globals and struct members. Builders return page numbers. Making a
-// page or reaching one through Page (which may change it) moves the page-change count.
+// page or reaching one through Page (which may change it) moves the page-change count, so
+// a page's size cell is brought up to date whenever GetPageSizeCell hands it out.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -43,6 +46,7 @@ struct SFakePage {
   int elementStruct = -1;  // the struct number of a struct array's elements
   int refCount = 1;
   CFakeMemory memory;
+  size_t sizeCell = 0;  // the memory's size as GetPageSizeCell last gave it
 };
 
 struct SFakeVar {
@@ -143,6 +147,14 @@ public:
 
   // IVMDebugPageChanges
   uint64_t GetPageChangeCount() override { return m_changes; }
+  korv43vm::SPageChangeCounters GetPageChangeCounters() override { return {&m_changes, &m_shared}; }
+  const size_t* GetPageSizeCell(int page) override
+  {
+    SFakePage* p = Find(page);
+    if (!p) return nullptr;
+    p->sizeCell = p->memory.bytes.size();
+    return &p->sizeCell;
+  }
 
   // IVMDebugWexFile
   const char* GetFunctionName(int f) override
@@ -198,6 +210,7 @@ private:
   std::map<int, SFakePage> m_pages;
   int m_next = 0;
   uint64_t m_changes = 0;
+  std::atomic<uint64_t> m_shared{0};
 };
 
 }  // namespace debugger_test

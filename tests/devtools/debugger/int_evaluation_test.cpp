@@ -35,7 +35,7 @@ protected:
     m.frames = {m.AddFrame(0, {2}, object)};
     plain.Set(nullptr, nullptr, &m, &m);
     counted.Set(nullptr, nullptr, &m, &m);
-    counted.changes = &m;
+    counted.SetPageChanges(&m);
   }
   CFakeMachine m;
   CDebugVM plain, counted;
@@ -48,47 +48,74 @@ TEST_F(IntEvaluation, AgreesWithTheFullEvaluationAndLeavesTheRestToIt)
     const char* text;
     bool fast;  // answered without results
   } cases[] = {
-      {"a[5] == 3", true},        {"a[4] == 3", true},       {"a[5] != 3", true},
-      {"a[1] + a[2] * 2", true},  {"a[5] / 0", false},  // invalid: the full evaluation says so
-      {"a[6] == 3", false},                             // outside the array
-      {"a[-1] == 3", false},      {"a[1] && a[0]", true},    {"a[5] < 4 || 0", true},
-      {"flags[0]", true},         {"flags[1] == 0", true},   {"a[flags[0]] == 1", false},  // a bool is no index
-      {"a[a[2]] == 2", true},     {"grid[1] == 7", false},    // an element of a two-dimensional array
-      {"grid[1][0] == 7", false}, {"shadow[0] == 9", false},  // a local of the frame
-      {"member[0] == 9", false},                              // a member of the frame's object
-      {"gone[0] == 0", false},                                // the array page does not exist
-      {"missing[0] == 0", false}, {"x == 4", false},          // plain variables take the full way
-      {"(a)[5] == 3", false},     {"1 + 2 == 3", true},      {"\"a\" == \"a\"", false},
+      {"a[5] == 3", true},
+      {"a[4] == 3", true},
+      {"a[5] != 3", true},
+      {"a[1] + a[2] * 2", true},
+      {"a[5] / 0", false},   // invalid: the full evaluation says so
+      {"a[6] == 3", false},  // outside the array
+      {"a[-1] == 3", false},
+      {"a[1] && a[0]", true},
+      {"a[5] < 4 || 0", true},
+      {"flags[0]", true},
+      {"flags[1] == 0", true},
+      {"a[flags[0]] == 1", false},  // a bool is no index
+      {"a[a[2]] == 2", true},
+      {"grid[1] == 7", false},  // an element of a two-dimensional array
+      {"grid[1][0] == 7", false},
+      {"shadow[0] == 9", false},  // a local of the frame
+      {"member[0] == 9", false},  // a member of the frame's object
+      {"gone[0] == 0", false},    // the array page does not exist
+      {"missing[0] == 0", false},
+      {"x == 4", false},  // plain variables take the full way
+      {"(a)[5] == 3", false},
+      {"1 + 2 == 3", true},
+      {"\"a\" == \"a\"", false},
+      // The element with a literal, on either side: the second evaluation reads the kept element.
+      {"3 == a[5]", true},
+      {"10 - a[5]", true},
+      {"a[5] - 10", true},
+      {"7 / a[0]", false},
+      {"a[3] % 2", true},
+      {"flags[0] == true", true},
+      {"a[2] << 33", true},
+      {"a[4] == a[4]", true},
   };
   for (const CDebugVM* context : {&plain, &counted})
     for (const Case& c : cases) {
       SCOPED_TRACE(c.text);
-      SCOPED_TRACE(context->changes ? "counted" : "plain");
+      SCOPED_TRACE(context->PageChanges() ? "counted" : "plain");
       TokenPtr root = ParseCondition(c.text);
       ASSERT_NE(root, nullptr);
       CTokenResult full;
       root->Evaluate(full, context);
-      int code = -1;
-      int32_t value = 0;
-      const bool fast = root->EvaluateInt(context, code, value);
-      EXPECT_EQ(fast, c.fast);
-      if (fast) {
-        EXPECT_TRUE(full.valid);
-        EXPECT_EQ(code, full.type.code);
-        EXPECT_EQ(value, full.intValue);
-      }
-      // A breakpoint stopping while the condition is true decides as the full value does.
+      CTokenAnalyser analyser;
+      analyser.SetRoot(ParseCondition(c.text));
       CBreakPoint point(0, 0, 0);
       point.SetMode(kConditionTrue);
       point.SetCondition(c.text);
-      EXPECT_EQ(point.IsHit(context), full.valid && CTokenAnalyser::IsTrue(full));
+      // Twice: where the first found an element, the second reads it where it was kept.
+      for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        int code = -1;
+        int32_t value = 0;
+        const bool fast = analyser.EvaluateInt(context, code, value);
+        EXPECT_EQ(fast, c.fast);
+        if (fast) {
+          EXPECT_TRUE(full.valid);
+          EXPECT_EQ(code, full.type.code);
+          EXPECT_EQ(value, full.intValue);
+        }
+        // A breakpoint stopping while the condition is true decides as the full value does.
+        EXPECT_EQ(point.IsHit(context), full.valid && CTokenAnalyser::IsTrue(full));
+      }
     }
 }
 
 TEST_F(IntEvaluation, FollowsTheProgramBetweenEvaluations)
 {
   for (const CDebugVM* context : {&plain, &counted}) {
-    SCOPED_TRACE(context->changes ? "counted" : "plain");
+    SCOPED_TRACE(context->PageChanges() ? "counted" : "plain");
     SetUp();
     CBreakPoint point(0, 0, 0);
     point.SetMode(kConditionTrue);

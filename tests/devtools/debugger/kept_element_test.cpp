@@ -3,6 +3,7 @@
 // it past its buffer (the old buffer is freed), shadows it with a local, shrinks, frees
 // and makes it again: at every instruction the kept read agrees with a full evaluation,
 // and a kept address read after its buffer was freed would be caught by the sanitizer.
+// The counters and size cells the machine hands out agree with its calls throughout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +72,16 @@ public:
   }
   void OnTrace(int) override
   {
+    korv43vm::IVMDebugPageChanges& changes = *m_counted.PageChanges();
+    EXPECT_EQ(m_counted.PageChangeCount(), changes.GetPageChangeCount());
+    for (int p = 0; p < m_counted.pages->GetPageCount(); ++p) {
+      IMemory* memory = m_counted.pages->GetPageMemory(p);
+      const size_t* size = changes.GetPageSizeCell(p);
+      ASSERT_EQ(size != nullptr, memory != nullptr) << "page " << p;
+      if (size) {
+        EXPECT_EQ(*size, size_t(memory->GetSize())) << "page " << p;
+      }
+    }
     CTokenResult full;
     ParseCondition("a[5]")->Evaluate(full, &m_plain);
     const std::string text = full.valid ? full.ToText() : "-";
@@ -121,8 +132,8 @@ TEST(KeptElement, FollowsTheArrayThroughGrowthShadowingAndFreeing)
   CDebugVM plain, counted;
   plain.Set(nullptr, nullptr, pages, names);
   counted.Set(nullptr, nullptr, pages, names);
-  counted.changes = MachineFace<korv43vm::IVMDebugPageChanges>(vm, korv43vm::iid::kDebugPageChanges);
-  ASSERT_NE(counted.changes, nullptr);
+  counted.SetPageChanges(MachineFace<korv43vm::IVMDebugPageChanges>(vm, korv43vm::iid::kDebugPageChanges));
+  ASSERT_NE(counted.PageChanges(), nullptr);
   CCompare compare(counted, plain);
   auto* tracer = MachineFace<korv43vm::IVMSetTraceCallback>(vm, korv43vm::iid::kSetTraceCallback);
   tracer->SetTraceCallback(&compare);
