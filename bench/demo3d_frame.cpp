@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/bench_main.h"
+#include "bench/gl_peer.h"
 #include "bench/gl_scene.h"
 #include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
@@ -23,6 +24,9 @@
 #include "engine3d/core/model_registry.h"
 #include "engine3d/core/scene_instances.h"
 #include "engine3d/core/scene_view.h"
+#include "engine3d/models/poly_data.h"
+#include "engine3d/particles/particle_effect_view.h"
+#include "engine3d/renderer/view_effects.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/glrenderer/render_target.h"
 #include "graphics/graph/graph.h"
@@ -87,8 +91,8 @@ struct SOurScene {
     engine.Model().SetProjection(0.1f, kW, kH, 100.0f, 60.0f);
     app->SetDrawMode(index, 2);
     Load(CInstance::kLight, scene::kLight, {0, 0, 0});
-    const int harbour = Load(CInstance::kPolygon, scene::kHarbour, {0, 0, 0});
-    const int sailor = Load(CInstance::kMotion, scene::kSailor, {-1, 1, 2});
+    harbour = Load(CInstance::kPolygon, scene::kHarbour, {0, 0, 0});
+    sailor = Load(CInstance::kMotion, scene::kSailor, {-1, 1, 2});
     spray = Load(CInstance::kParticle, scene::kSpray, {1.5f, 0, 0});
     Instances().Get(harbour)->drawOptions[0] = 1;
     Instances().Get(sailor)->drawOptions[1] = 1;
@@ -97,7 +101,18 @@ struct SOurScene {
       if (Loading()) app->Worker().WaitUntilIdle();
     }
     bench::Require(!Loading(), "the harbour loads");
-    for (int i = 0; i < 3; ++i) bench::Require(Frame(), "a settled frame");
+    // Once loaded, the sailor waves and the spray plays in loops; two seconds of 60
+    // frames a second bring the spray into its loop. The clock then stands: every frame
+    // after counts one millisecond, so the timed frames all show nearly this one.
+    bench::Require(Instances().Get(sailor)->GetBindPoseMatrices(bindPose), "the sailor's bind pose");
+    bench::Require(Instances().Loader().LoadMotion(*Instances().Get(sailor), scene::kWave), "loading the wave");
+    app->Worker().WaitUntilIdle();
+    Instances().Get(sailor)->motionState.mode = 2;
+    Instances().Get(spray)->motionState.mode = 2;
+    for (int i = 0; i < 120; ++i) {
+      clock.now += 16;
+      bench::Require(Frame(), "a playing frame");
+    }
   }
 
   std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
@@ -146,15 +161,10 @@ struct SOurScene {
       output = e->CreateRenderTarget();
       if (!output->Create(kW, kH, 1, 1, 0)) return false;
     }
-    bool ok = registry.UpdateAll();
-    if (!ok) std::fprintf(stderr, "update failed\n");
-    ok = ok && layer->Build();
-    if (!ok) std::fprintf(stderr, "build failed\n");
-    ok = ok && e->BeginFrame();
+    bool ok = registry.UpdateAll() && layer->Build() && e->BeginFrame();
     e->ResetRenderState();
     ok = ok && e->SetBackBufferTarget() && output->BeginDraw() && e->ClearTargetAndDepth(0xFF000000u, 1.0f);
     ok = ok && layer->Draw();
-    if (!ok) std::fprintf(stderr, "draw failed\n");
     ok = output->EndDraw() && ok;
     ok = e->EndFrame() && ok;
     platform::gpu::Finish();
@@ -171,9 +181,174 @@ struct SOurScene {
   std::unique_ptr<engine3d::core::CApp> app;
   int32_t index = -1;
   engine3d::core::CLayerPlugin* layer = nullptr;
-  int spray = -1;
+  int harbour = -1, sailor = -1, spray = -1;
+  std::vector<math3d::SMatrix> bindPose;  // the sailor's bones before the wave
   glrenderer::CRenderTarget* output = nullptr;
 };
+
+
+// ---- the peer: a minimal GL program of the same frame ----
+
+// The peer's vertex: position, normal, texture coordinates; its colour for particles.
+struct SPeerVertex {
+  float position[3];
+  float normal[3];
+  float uv[2];
+  uint32_t colour;
+};
+
+// A run of triangles with one texture.
+struct SPeerDraw {
+  GLuint texture = 0;
+  GLint first = 0;
+  GLsizei count = 0;
+  bool caster = false;
+  bool receiver = false;
+};
+
+constexpr const char* kCasterVs = R"(#version 330 core
+layout(location = 0) in vec3 position;
+uniform mat4 lightViewProjection;
+out float depth;
+void main() {
+  gl_Position = lightViewProjection * vec4(position, 1.0);
+  depth = gl_Position.z / gl_Position.w;
+  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;  // clipped at depth 0, as the matrices mean
+})";
+constexpr const char* kCasterFs = R"(#version 330 core
+in float depth;
+out vec4 moments;
+void main() { moments = vec4(depth, depth * depth, 0.0, 1.0); })";
+
+constexpr const char* kQuadVs = R"(#version 330 core
+out vec2 uv;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  uv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+})";
+constexpr const char* kBlurFs = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D source;
+uniform vec2 step;
+out vec4 result;
+void main() {
+  const float weights[5] = float[](0.0625, 0.25, 0.375, 0.25, 0.0625);
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < 5; ++i) sum += weights[i] * texture(source, uv + float(i - 2) * step);
+  result = sum;
+})";
+
+constexpr const char* kSceneVs = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 uvIn;
+layout(location = 3) in vec4 colourIn;
+uniform mat4 viewProjection;
+uniform mat4 lightViewProjection;
+out vec3 worldNormal;
+out vec2 uv;
+out vec4 colour;
+out vec4 lightClip;
+void main() {
+  gl_Position = viewProjection * vec4(position, 1.0);
+  gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;
+  lightClip = lightViewProjection * vec4(position, 1.0);
+  worldNormal = normal;
+  uv = uvIn;
+  colour = colourIn.bgra;
+})";
+constexpr const char* kSceneFs = R"(#version 330 core
+in vec3 worldNormal;
+in vec2 uv;
+in vec4 colour;
+in vec4 lightClip;
+uniform sampler2D base;
+uniform sampler2D shadowMap;
+uniform vec3 toLight;
+uniform int receiver;
+out vec4 result;
+void main() {
+  vec4 texel = texture(base, uv);
+  float lit = 1.0;
+  if (receiver != 0) {
+    vec3 p = lightClip.xyz / lightClip.w;
+    vec2 m = texture(shadowMap, p.xy * 0.5 + 0.5).rg;
+    float variance = max(m.y - m.x * m.x, 0.00002);
+    float d = p.z - m.x;
+    lit = d <= 0.0 ? 1.0 : variance / (variance + d * d);
+  }
+  float diffuse = max(dot(normalize(worldNormal), toLight), 0.0);
+  result = vec4(texel.rgb * (0.4 + 0.6 * diffuse * lit), texel.a);
+})";
+constexpr const char* kParticleFs = R"(#version 330 core
+in vec2 uv;
+in vec4 colour;
+uniform sampler2D base;
+out vec4 result;
+void main() { result = texture(base, uv) * colour; })";
+
+GLuint PeerTexture(int side, uint8_t tint)
+{
+  std::vector<uint8_t> texels(size_t(side) * side * 4);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      uint8_t* t = &texels[(size_t(y) * side + x) * 4];
+      t[0] = uint8_t(tint + 4 * x), t[1] = uint8_t(tint + 4 * y), t[2] = tint, t[3] = 255;
+    }
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return texture;
+}
+
+// A colour texture of the format with a depth buffer when asked.
+struct SPeerTarget {
+  GLuint framebuffer = 0, texture = 0, depth = 0;
+  int width = 0, height = 0;
+  void Make(int w, int h, GLenum format, bool withDepth)
+  {
+    width = w, height = h;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, format == GL_RG16F ? GL_RG : GL_RGBA,
+                 format == GL_RG16F ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    if (withDepth) {
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    bench::Require(glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE, "a peer framebuffer");
+  }
+};
+
+void Upload(GLint location, const math3d::SMatrix& m) { glUniformMatrix4fv(location, 1, GL_FALSE, &m.m[0][0]); }
+
+math3d::SMatrix Times(const math3d::SMatrix& a, const math3d::SMatrix& b)
+{
+  math3d::SMatrix out;
+  math3d::MatrixMultiply(out, a, b);
+  return out;
+}
+
+math3d::S3D Transformed(const float p[3], const math3d::SMatrix& m)
+{
+  math3d::S3D v{p[0], p[1], p[2]};
+  v.TransformCoord(m);
+  return v;
+}
 
 SOurScene& Ours()
 {
@@ -181,9 +356,282 @@ SOurScene& Ours()
   return *s;
 }
 
+
+// The peer's copy of the scene: the triangles of the loaded harbour and sailor (placed in
+// the world once), the spray's quads of the settled frame, the camera and light matrices
+// the engine's view used; drawn on a context of its own.
+struct SPeerScene {
+  explicit SPeerScene(SOurScene& ours)
+  {
+    engine3d::core::CSceneView* view = ours.View();
+    const engine3d::renderer::CCassorView& cassor = view->View();
+    viewProjection = Times(cassor.ViewMatrix(), cassor.ProjectionMatrix());
+    const engine3d::renderer::CShadowMap* map = view->Effects().ShadowMaps().GetMap(0);
+    bench::Require(map != nullptr, "our shadow map");
+    lightViewProjection = Times(map->GetLightView(), map->GetLightProjection());
+    shadowSide = map->GetWidth();
+    toLight = map->GetLightDirection();
+    toLight = {-toLight.x, -toLight.y, -toLight.z};
+    std::vector<SPeerVertex> vertices;
+    // Meshes of the models: the harbour takes shadows, the sailor casts them.
+    const std::pair<int, bool> models[] = {{ours.harbour, false}, {ours.sailor, true}};
+    std::vector<std::pair<size_t, int>> textured;  // draw, texture side
+    for (const auto& [number, casts] : models) {
+      CInstance& instance = *ours.Instances().Get(number);
+      const engine3d::models::CPolyData* model = engine3d::core::PolyDataOf(instance);
+      bench::Require(model != nullptr, "a loaded model");
+      const math3d::SMatrix world = instance.GetWorldMatrix();
+      // Each bone's move from where it stood when the model loaded.
+      std::vector<math3d::SMatrix> moves;
+      if (casts)
+        for (size_t b = 0; b < instance.boneMatrices.size() && b < ours.bindPose.size(); ++b) {
+          math3d::SMatrix back;
+          ours.bindPose[b].Inverse(back);
+          moves.push_back(Times(back, instance.boneMatrices[b]));
+        }
+      for (const auto& mesh : model->GetMeshes()) {
+        SPeerDraw draw;
+        draw.first = GLint(vertices.size());
+        draw.caster = casts && mesh->castsShadows;
+        draw.receiver = instance.drawOptions[0] != 0;
+        for (const engine3d::models::CPolyFace& face : mesh->faces)
+          for (const engine3d::models::CPolyVertex& corner : face.corners) {
+            const auto& at = model->GetPositions()[size_t(corner.position)];
+            const auto& render = model->GetRenderVertices()[size_t(corner.renderVertex)];
+            const float position[3] = {at.x, at.y, at.z};
+            math3d::S3D p = Transformed(position, world);
+            if (!moves.empty() && !at.bones.empty()) {
+              math3d::S3D sum;
+              for (size_t k = 0; k < at.bones.size(); ++k) {
+                const math3d::S3D q = Transformed(position, Times(moves[size_t(at.bones[k])], world));
+                const float w = k < at.weights.size() ? at.weights[k] : 1.0f;
+                sum = {sum.x + w * q.x, sum.y + w * q.y, sum.z + w * q.z};
+              }
+              p = sum;
+            }
+            vertices.push_back({{p.x, p.y, p.z}, {render.nx, render.ny, render.nz},
+                                {corner.uv[0][0], corner.uv[0][1]}, 0xFFFFFFFFu});
+          }
+        draw.count = GLsizei(vertices.size()) - draw.first;
+        textured.emplace_back(draws.size(), 64);
+        draws.push_back(draw);
+        triangles += draw.count / 3;
+      }
+    }
+    // The spray's quads as the drawer drew them in the frame.
+    firstParticle = GLint(vertices.size());
+    for (size_t i = 0; i < view->Instances().GetSize(); ++i)
+      if (const auto* effect = view->Instances().GetView(i)->ParticleView())
+        for (const auto* billboard : effect->GetDrawer().GetList()) {
+          const float uvs[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+          for (int corner : {0, 1, 2, 1, 3, 2}) {
+            const math3d::S3D& c = billboard->GetCorner(corner);
+            vertices.push_back({{c.x, c.y, c.z}, {0, 0, -1}, {uvs[corner][0], uvs[corner][1]}, billboard->GetColour()});
+          }
+        }
+    particleVertices = GLsizei(vertices.size()) - firstParticle;
+    triangles += particleVertices / 3;
+
+    std::string why;
+    context = platform::gpu::CGlContext::CreateHidden(kW, kH, &why);
+    bench::Require(context != nullptr, "the peer's context: " + why);
+    casterProgram = LinkPeerProgram(kCasterVs, kCasterFs);
+    blurProgram = LinkPeerProgram(kQuadVs, kBlurFs);
+    sceneProgram = LinkPeerProgram(kSceneVs, kSceneFs);
+    particleProgram = LinkPeerProgram(kSceneVs, kParticleFs);
+    for (auto [draw, side] : textured) draws[draw].texture = PeerTexture(side, uint8_t(40 * draw));
+    dropTexture = PeerTexture(16, 200);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SPeerVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(SPeerVertex);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(32));
+    for (GLuint a = 0; a < 4; ++a) glEnableVertexAttribArray(a);
+    shadow.Make(shadowSide, shadowSide, GL_RG16F, true);
+    blurA.Make(shadowSide, shadowSide, GL_RG16F, false);
+    blurB.Make(shadowSide, shadowSide, GL_RG16F, false);
+    frame.Make(kW, kH, GL_RGBA8, true);
+  }
+
+  void Frame()
+  {
+    glBindVertexArray(vertexArray);
+    // The light's depth moments of the casters.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer);
+    glViewport(0, 0, shadowSide, shadowSide);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(frontFace);
+    glClearColor(1, 1, 1, 1);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(casterProgram);
+    Upload(glGetUniformLocation(casterProgram, "lightViewProjection"), lightViewProjection);
+    for (const SPeerDraw& d : draws)
+      if (d.caster) glDrawArrays(GL_TRIANGLES, d.first, d.count);
+    // Blurred along x, then y.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(blurProgram);
+    const GLint step = glGetUniformLocation(blurProgram, "step");
+    glActiveTexture(GL_TEXTURE0);
+    glBindFramebuffer(GL_FRAMEBUFFER, blurA.framebuffer);
+    glBindTexture(GL_TEXTURE_2D, shadow.texture);
+    glUniform2f(step, 1.0f / float(shadowSide), 0.0f);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, blurB.framebuffer);
+    glBindTexture(GL_TEXTURE_2D, blurA.texture);
+    glUniform2f(step, 0.0f, 1.0f / float(shadowSide));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // The scene over the frame, the blurred map on unit 1.
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);
+    glViewport(0, 0, kW, kH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(sceneProgram);
+    Upload(glGetUniformLocation(sceneProgram, "viewProjection"), viewProjection);
+    Upload(glGetUniformLocation(sceneProgram, "lightViewProjection"), lightViewProjection);
+    glUniform3f(glGetUniformLocation(sceneProgram, "toLight"), toLight.x, toLight.y, toLight.z);
+    glUniform1i(glGetUniformLocation(sceneProgram, "base"), 0);
+    glUniform1i(glGetUniformLocation(sceneProgram, "shadowMap"), 1);
+    const GLint receiver = glGetUniformLocation(sceneProgram, "receiver");
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, blurB.texture);
+    glActiveTexture(GL_TEXTURE0);
+    for (const SPeerDraw& d : draws) {
+      glUniform1i(receiver, d.receiver ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, d.texture);
+      glDrawArrays(GL_TRIANGLES, d.first, d.count);
+    }
+    // The spray, blended over it without writing depth.
+    if (particleVertices > 0) {
+      glDisable(GL_CULL_FACE);
+      glDepthMask(GL_FALSE);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glUseProgram(particleProgram);
+      Upload(glGetUniformLocation(particleProgram, "viewProjection"), viewProjection);
+      Upload(glGetUniformLocation(particleProgram, "lightViewProjection"), lightViewProjection);
+      glBindTexture(GL_TEXTURE_2D, dropTexture);
+      glDrawArrays(GL_TRIANGLES, firstParticle, particleVertices);
+    }
+    glFinish();
+  }
+
+  std::unique_ptr<platform::gpu::CGlContext> context;
+  math3d::SMatrix viewProjection, lightViewProjection;
+  math3d::S3D toLight;
+  int shadowSide = 0;
+  std::vector<SPeerDraw> draws;
+  GLint firstParticle = 0;
+  GLsizei particleVertices = 0;
+  int triangles = 0;
+  GLuint casterProgram = 0, blurProgram = 0, sceneProgram = 0, particleProgram = 0;
+  GLuint dropTexture = 0, vertexArray = 0, buffer = 0;
+  GLenum frontFace = GL_CW;
+  SPeerTarget shadow, blurA, blurB, frame;
+};
+
+SPeerScene& Peer()
+{
+  static SPeerScene* s = new SPeerScene(Ours());
+  return *s;
+}
+
+// Pixels of a frame that are not the clear colour, top row first.
+std::vector<uint8_t> Coverage(const uint8_t* rgba, int width, int height, int pitch, bool bottomUp)
+{
+  std::vector<uint8_t> covered(size_t(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = rgba + size_t(bottomUp ? height - 1 - y : y) * size_t(pitch);
+    for (int x = 0; x < width; ++x) covered[size_t(y) * width + x] = (row[4 * x] | row[4 * x + 1] | row[4 * x + 2]) != 0;
+  }
+  return covered;
+}
+
+// Texels of a moments map (four floats a texel) that a caster wrote, bottom row first.
+std::vector<uint8_t> ShadowCoverage(const std::vector<float>& texels, int side, bool flip)
+{
+  std::vector<uint8_t> covered(texels.size() / 4);
+  for (size_t i = 0; i < covered.size(); ++i) {
+    const size_t y = i / size_t(side), x = i % size_t(side);
+    covered[(flip ? size_t(side) - 1 - y : y) * size_t(side) + x] = texels[4 * i] < 0.999f;
+  }
+  return covered;
+}
+
+size_t Differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+  size_t n = 0;
+  for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+size_t Count(const std::vector<uint8_t>& a)
+{
+  size_t n = 0;
+  for (uint8_t v : a) n += v;
+  return n;
+}
+
+void CheckOutputs()
+{
+  SOurScene& ours = Ours();
+  SPeerScene& peer = Peer();
+  ours.gl.context->MakeCurrent();
+  bench::Require(ours.Frame(), "our frame draws");
+  auto* surface = surfacefactory::CSurface::Create(kW, kH, true, true);
+  bench::Require(ours.output->CopyToSurface(surface), "our frame reads back");
+  const std::vector<uint8_t> ourFrame = Coverage(surface->GetPixelAddress(0, 0), kW, kH,
+                                                 int(surface->GetPixelAddress(0, 1) - surface->GetPixelAddress(0, 0)), false);
+  surface->Release();
+  const engine3d::renderer::CShadowMap* map = ours.View()->Effects().ShadowMaps().GetMap(0);
+  auto* ourMap = dynamic_cast<glrenderer::CRenderTarget*>(map->GetShadowTexture());
+  std::vector<float> ourTexels;
+  bench::Require(ourMap && ourMap->CopyToFloats(&ourTexels), "our shadow map reads back");
+  const std::vector<uint8_t> ourShadow = ShadowCoverage(ourTexels, map->GetWidth(), false);
+
+  peer.context->MakeCurrent();
+  peer.Frame();
+  std::vector<uint8_t> pixels(size_t(kW) * kH * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, peer.frame.framebuffer);
+  glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  const std::vector<uint8_t> peerFrame = Coverage(pixels.data(), kW, kH, kW * 4, true);
+  std::vector<float> texels(size_t(peer.shadowSide) * peer.shadowSide * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, peer.shadow.framebuffer);
+  glReadPixels(0, 0, peer.shadowSide, peer.shadowSide, GL_RGBA, GL_FLOAT, texels.data());
+  const std::vector<uint8_t> peerShadow = ShadowCoverage(texels, peer.shadowSide, true);
+  bench::Require(glGetError() == GL_NO_ERROR, "no GL error in the peer's frame");
+
+  const size_t frameDiffer = Differing(ourFrame, peerFrame), shadowDiffer = Differing(ourShadow, peerShadow);
+  std::printf("frame: %zu of %d pixels covered by ours, %zu by the peer, %zu differ\n", Count(ourFrame), kW * kH,
+              Count(peerFrame), frameDiffer);
+  std::printf("shadow map: %zu of %zu texels covered by ours, %zu by the peer, %zu differ\n", Count(ourShadow),
+              ourShadow.size(), Count(peerShadow), shadowDiffer);
+  std::printf("peer: %d triangles (%d of particles)\n", peer.triangles, int(peer.particleVertices / 3));
+  bench::Require(Count(ourFrame) > size_t(kW * kH / 4) && Count(ourShadow) > ourShadow.size() / 20,
+                 "the harbour covers the frame and the sailor the shadow map");
+  bench::Require(frameDiffer <= size_t(kW * kH / 1000), "the frames' coverage agrees to 0.1% of the pixels");
+  bench::Require(shadowDiffer <= ourShadow.size() / 1000, "the shadow maps' coverage agrees to 0.1% of the texels");
+  bench::Checked("both sides cover the same pixels of the 1280 x 720 frame and the same texels of the shadow map");
+}
+
 void BM_Demo3DFrame(benchmark::State& state)
 {
   SOurScene& s = Ours();
+  s.gl.context->MakeCurrent();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     const bool ok = s.Frame();
@@ -192,7 +640,19 @@ void BM_Demo3DFrame(benchmark::State& state)
   }
 }
 
+void BM_MinimalGL(benchmark::State& state)
+{
+  SPeerScene& s = Peer();
+  s.context->MakeCurrent();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    s.Frame();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+}
+
 BENCHMARK(BM_Demo3DFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_MinimalGL)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
@@ -200,13 +660,11 @@ int main(int argc, char** argv)
 {
   setenv("LP_NUM_THREADS", "0", 0);
   std::printf("LP_NUM_THREADS=%s\n", std::getenv("LP_NUM_THREADS"));
-  SOurScene& s = Ours();
-  auto* view = s.View();
-  std::printf("instances %zu\n", view->Instances().GetSize());
-  for (auto* t : s.gl.engine->RenderTargets().Objects()) std::printf("target %d x %d\n", t->GetWidth(), t->GetHeight());
-  bench::Initialize(&argc, argv, 3);
+  CheckOutputs();
+  bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("harbour frame", "BM_Demo3DFrame", "BM_MinimalGL");
   benchmark::Shutdown();
   return 0;
 }
