@@ -1,4 +1,4 @@
-// links: engine3d_core engine3d_particles engine3d_renderer graphics_glrenderer graphics_graph graphics_surfacefactory graphics_decodecg platform_gpu platform graphics_spriteengine graphics_viewtrans demo_scene3d foundation contracts
+// links: engine3d_core engine3d_particles engine3d_renderer graphics_glrenderer graphics_graph graphics_surfacefactory graphics_decodecg platform_gpu platform graphics_spriteengine graphics_viewtrans demo_scene3d parts_engine parts_sprites testsupport foundation contracts
 // pkg-config: epoxy
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -17,6 +17,7 @@
 #include "bench/gl_peer.h"
 #include "bench/gl_scene.h"
 #include "bench/output_check.h"
+#include "bench/parts_scene.h"
 #include "bench/ratio_reporter.h"
 #include "demo/tools/scene3d/demo_scene3d.h"
 #include "engine3d/core/app_object.h"
@@ -33,7 +34,15 @@
 #include "graphics/surfacefactory/surface.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "platform/fs/path.h"
+#include "parts/core/tree/part.h"
+#include "parts/core/tree/plain_view_maker.h"
+#include "parts/engine/parts_engine.h"
+#include "parts/sprites/parts_view.h"
+#include "parts/sprites/sprite_services.h"
+#include "parts/sprites/sprite_surface.h"
 #include "platform/gpu/gl_calls.h"
+#include "testsupport/parts/fake_parts_host.h"
+#include "testsupport/parts/process_sprite_services.h"
 
 namespace {
 
@@ -550,6 +559,74 @@ SPeerScene& Peer()
   return *s;
 }
 
+
+// ---- the 2D scene beside it ----
+
+// A picture of the size: a gradient, its alpha `alpha` where the band (x + y) % 64 < 32
+// falls and opaque elsewhere.
+common::CRef<ISurface> Picture2D(int width, int height, uint8_t alpha)
+{
+  auto picture = common::CRef<ISurface>::Adopt(surfacefactory::CSurface::Create(width, height, true, true));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = picture->GetPixelAddress(x, y);
+      p[0] = uint8_t(x), p[1] = uint8_t(y), p[2] = uint8_t(x + y);
+      p[3] = (x + y) % 64 < 32 ? alpha : 255;
+    }
+  return picture;
+}
+
+// A 2D frame of the kind the demo's story shows, through the parts engine and the sprite
+// scene on the same context: a full-screen background, two standing characters and the
+// message window over them.
+struct S2DScene {
+  explicit S2DScene(bench::CGlScene& scene) : gl(scene)
+  {
+    gl.context->MakeCurrent();
+    parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
+    services.scene = gl.scene;
+    services.surfaces = &surfaces;
+    spriteServices = services;
+    host.spriteServices = &spriteServices;
+    parts::sprites::InstallPlainView();
+    pictures = {Picture2D(kW, kH, 255), Picture2D(360, 640, 0), Picture2D(1200, 200, 160)};
+    engine = bench::MakePartsEngine(host);
+    bench::ShowCGPart(*engine, 1, pictures[0].Get(), 0, 0, 0);
+    bench::ShowCGPart(*engine, 2, pictures[1].Get(), 160, 80, 10);
+    bench::ShowCGPart(*engine, 3, pictures[1].Get(), 760, 80, 10);
+    bench::ShowCGPart(*engine, 4, pictures[2].Get(), 40, 500, 20);
+    for (int i = 0; i < 3; ++i) bench::Require(Frame(), "a 2D frame");
+    bench::Require(gl.scene->GetQueue().size() == 4, "the 2D frame queues its four parts");
+  }
+
+  bool Frame()
+  {
+    glrenderer::CGraphEngine* e = gl.engine;
+    parts::core::SControllerFrame frame;
+    frame.elapsedMs = 16;
+    engine->UpdatePartsEngine(frame, input);
+    bool ok = gl.scene->Build(e, 0, 0, kW, kH) && e->BeginFrame();
+    e->ResetRenderState();
+    ok = ok && e->SetBackBufferTarget() && e->DrawPlugins() && e->EndFrame();
+    platform::gpu::Finish();
+    return ok;
+  }
+
+  bench::CGlScene& gl;
+  parts::sprites::CSpriteSurfaceList surfaces;
+  parts::sprites::SSpriteServices spriteServices;
+  testsupport::parts::FakePartsHost host;
+  std::vector<common::CRef<ISurface>> pictures;
+  std::unique_ptr<parts::engine::CGUIEngine> engine;
+  parts::core::SInputFrame input;
+};
+
+S2DScene& Scene2D()
+{
+  static S2DScene* s = new S2DScene(Ours().gl);
+  return *s;
+}
+
 // Pixels of a frame that are not the clear colour, top row first.
 std::vector<uint8_t> Coverage(const uint8_t* rgba, int width, int height, int pitch, bool bottomUp)
 {
@@ -651,8 +728,21 @@ void BM_MinimalGL(benchmark::State& state)
   }
 }
 
+void BM_Parts2DFrame(benchmark::State& state)
+{
+  S2DScene& s = Scene2D();
+  s.gl.context->MakeCurrent();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const bool ok = s.Frame();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    if (!ok) state.SkipWithError("frame failed");
+  }
+}
+
 BENCHMARK(BM_Demo3DFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_MinimalGL)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Parts2DFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
@@ -661,9 +751,17 @@ int main(int argc, char** argv)
   setenv("LP_NUM_THREADS", "0", 0);
   std::printf("LP_NUM_THREADS=%s\n", std::getenv("LP_NUM_THREADS"));
   CheckOutputs();
+  Scene2D();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\nframe rates at %d x %d (the fastest repetition):\n", kW, kH);
+  for (const auto& [label, row] : {std::pair{"3D harbour scene", "BM_Demo3DFrame"}, {"minimal GL peer", "BM_MinimalGL"},
+                                   {"2D parts scene", "BM_Parts2DFrame"}}) {
+    const auto t = reporter.times.find(row);
+    if (t != reporter.times.end() && t->second > 0) std::printf("  %-20s %7.1f frames a second\n", label, 1.0 / t->second);
+  }
+  std::printf("3D harbour frame with shadows / the minimal GL frame; goal 1.5:\n");
   reporter.PrintRatio("harbour frame", "BM_Demo3DFrame", "BM_MinimalGL");
   benchmark::Shutdown();
   return 0;
