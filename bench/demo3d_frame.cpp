@@ -1,23 +1,19 @@
-// links: engine3d_core engine3d_particles engine3d_renderer graphics_glrenderer graphics_graph graphics_surfacefactory graphics_decodecg platform_gpu platform graphics_spriteengine graphics_viewtrans demo_scene3d parts_engine parts_sprites testsupport foundation contracts
-// pkg-config: epoxy
-// A frame of the demo's 3D scene at 1280 x 720 with shadows on the hidden GL context: the
-// harbour archive the demo's build writes, opened by the resource manager of the 3D
-// application object and loaded by its worker, set up as the demo's program sets it
-// (shadow mode 3, its light, camera, projection and draw options; the sailor waving and
-// the spray playing, two seconds in). A frame is the application's step, the layer's
-// view build and its draw into a 1280 x 720 target, to the end of the raster.
-// The peer is a minimal GL program on a context of its own drawing the same triangles
-// (the loaded harbour and sailor, placed and skinned once, and the spray's quads of the
-// settled frame) with the engine's camera and light matrices: the casters' depth moments
-// into a 1024 x 1024 RG16F map, that map blurred along x and then y (five taps), then the
-// scene with one texture, a light and the shadow lookup, and the spray blended over it.
-// Before timing, one frame of each side is read back: the pixels covered in the frame and
-// the texels the casters cover in the (unblurred) shadow map must agree to 0.1%.
-// Beside them, the frame rate of a 2D frame of the parts engine and sprite scene on the same
-// context: a full-screen background, two standing characters and the message window.
-// Every row is the wall time of whole frames; the software driver rasterizes in the calling
-// thread (LP_NUM_THREADS=0 unless set), so a loaded machine stretches both sides alike.
-// Goal: the 3D frame at most 1.5 times the peer's.
+// links: engine3d_core engine3d_particles engine3d_renderer graphics_glrenderer graphics_graph graphics_surfacefactory
+// graphics_decodecg platform_gpu platform graphics_spriteengine graphics_viewtrans demo_scene3d parts_engine
+// parts_sprites testsupport foundation contracts pkg-config: epoxy A frame of the demo's 3D scene at 1280 x 720 with
+// shadows on the hidden GL context: the harbour archive the demo's build writes, opened by the resource manager of the
+// 3D application object and loaded by its worker, set up as the demo's program sets it (shadow mode 3, its light,
+// camera, projection and draw options; the sailor waving and the spray playing, two seconds in). A frame is the
+// application's step, the layer's view build and its draw into a 1280 x 720 target, to the end of the raster. The peer
+// is a minimal GL program on a context of its own drawing the same triangles (the loaded harbour and sailor, placed and
+// skinned once, and the spray's quads of the settled frame) with the engine's camera and light matrices: the casters'
+// depth moments into a 1024 x 1024 RG16F map, that map blurred along x and then y (five taps), then the scene with one
+// texture, a light and the shadow lookup, and the spray blended over it. Before timing, one frame of each side is read
+// back: the pixels covered in the frame and the texels the casters cover in the (unblurred) shadow map must agree to
+// 0.1%. Beside them, the frame rate of a 2D frame of the parts engine and sprite scene on the same context: a
+// full-screen background, two standing characters and the message window. Every row is the wall time of whole frames;
+// the software driver rasterizes in the calling thread (LP_NUM_THREADS=0 unless set), so a loaded machine stretches
+// both sides alike. Goal: the 3D frame at most 1.5 times the peer's.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>
@@ -146,8 +142,7 @@ struct SOurScene {
   {
     auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
     auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
-    auto resources =
-        std::make_unique<engine3d::data::CResourceManager>(factory.Get(), &graph, decoder.Get(), &debug);
+    auto resources = std::make_unique<engine3d::data::CResourceManager>(factory.Get(), &graph, decoder.Get(), &debug);
     if (!resources->Open(platform::fs::FromNative((root / "game").string()),
                          platform::fs::FromNative((root / "dev").string())))
       return nullptr;
@@ -212,7 +207,6 @@ struct SOurScene {
   std::vector<math3d::SMatrix> bindPose;  // the sailor's bones before the wave
   glrenderer::CRenderTarget* output = nullptr;
 };
-
 
 // ---- the peer: a minimal GL program of the same frame ----
 
@@ -383,7 +377,6 @@ SOurScene& Ours()
   return *s;
 }
 
-
 // The peer's copy of the scene: the triangles of the loaded harbour and sailor (placed in
 // the world once), the spray's quads of the settled frame, the camera and light matrices
 // the engine's view used; drawn on a context of its own.
@@ -402,7 +395,6 @@ struct SPeerScene {
     std::vector<SPeerVertex> vertices;
     // Meshes of the models: the harbour takes shadows, the sailor casts them.
     const std::pair<int, bool> models[] = {{ours.harbour, false}, {ours.sailor, true}};
-    std::vector<std::pair<size_t, int>> textured;  // draw, texture side
     for (const auto& [number, casts] : models) {
       CInstance& instance = *ours.Instances().Get(number);
       const engine3d::models::CPolyData* model = engine3d::core::PolyDataOf(instance);
@@ -430,17 +422,17 @@ struct SPeerScene {
             if (!moves.empty() && !at.bones.empty()) {
               math3d::S3D sum;
               for (size_t k = 0; k < at.bones.size(); ++k) {
+                bench::Require(at.bones[k] >= 0 && size_t(at.bones[k]) < moves.size(), "a bone of the sailor");
                 const math3d::S3D q = Transformed(position, Times(moves[size_t(at.bones[k])], world));
                 const float w = k < at.weights.size() ? at.weights[k] : 1.0f;
                 sum = {sum.x + w * q.x, sum.y + w * q.y, sum.z + w * q.z};
               }
               p = sum;
             }
-            vertices.push_back({{p.x, p.y, p.z}, {render.nx, render.ny, render.nz},
-                                {corner.uv[0][0], corner.uv[0][1]}, 0xFFFFFFFFu});
+            vertices.push_back(
+                {{p.x, p.y, p.z}, {render.nx, render.ny, render.nz}, {corner.uv[0][0], corner.uv[0][1]}, 0xFFFFFFFFu});
           }
         draw.count = GLsizei(vertices.size()) - draw.first;
-        textured.emplace_back(draws.size(), 64);
         draws.push_back(draw);
         triangles += draw.count / 3;
       }
@@ -466,14 +458,14 @@ struct SPeerScene {
     blurProgram = LinkPeerProgram(kQuadVs, kBlurFs);
     sceneProgram = LinkPeerProgram(kSceneVs, kSceneFs);
     particleProgram = LinkPeerProgram(kSceneVs, kParticleFs);
-    for (auto [draw, side] : textured) draws[draw].texture = PeerTexture(side, uint8_t(40 * draw));
+    // A texture of the harbour's pictures' size for each mesh, the drop's for the spray.
+    for (size_t d = 0; d < draws.size(); ++d) draws[d].texture = PeerTexture(64, uint8_t(40 * d));
     dropTexture = PeerTexture(16, 200);
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SPeerVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(SPeerVertex)), vertices.data(), GL_STATIC_DRAW);
     const GLsizei stride = sizeof(SPeerVertex);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
@@ -577,7 +569,6 @@ SPeerScene& Peer()
   return *s;
 }
 
-
 // ---- the 2D scene beside it ----
 
 // A picture of the size: a gradient, its alpha `alpha` where the band (x + y) % 64 < 32
@@ -651,7 +642,8 @@ std::vector<uint8_t> Coverage(const uint8_t* rgba, int width, int height, int pi
   std::vector<uint8_t> covered(size_t(width) * height);
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = rgba + size_t(bottomUp ? height - 1 - y : y) * size_t(pitch);
-    for (int x = 0; x < width; ++x) covered[size_t(y) * width + x] = (row[4 * x] | row[4 * x + 1] | row[4 * x + 2]) != 0;
+    for (int x = 0; x < width; ++x)
+      covered[size_t(y) * width + x] = (row[4 * x] | row[4 * x + 1] | row[4 * x + 2]) != 0;
   }
   return covered;
 }
@@ -689,8 +681,9 @@ void CheckOutputs()
   bench::Require(ours.Frame(), "our frame draws");
   auto* surface = surfacefactory::CSurface::Create(kW, kH, true, true);
   bench::Require(ours.output->CopyToSurface(surface), "our frame reads back");
-  const std::vector<uint8_t> ourFrame = Coverage(surface->GetPixelAddress(0, 0), kW, kH,
-                                                 int(surface->GetPixelAddress(0, 1) - surface->GetPixelAddress(0, 0)), false);
+  const std::vector<uint8_t> ourFrame =
+      Coverage(surface->GetPixelAddress(0, 0), kW, kH,
+               int(surface->GetPixelAddress(0, 1) - surface->GetPixelAddress(0, 0)), false);
   surface->Release();
   const engine3d::renderer::CShadowMap* map = ours.View()->Effects().ShadowMaps().GetMap(0);
   auto* ourMap = dynamic_cast<glrenderer::CRenderTarget*>(map->GetShadowTexture());
@@ -774,10 +767,12 @@ int main(int argc, char** argv)
   BestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nframe rates at %d x %d (the fastest repetition):\n", kW, kH);
-  for (const auto& [label, row] : {std::pair{"3D harbour scene", "BM_Demo3DFrame"}, {"minimal GL peer", "BM_MinimalGL"},
+  for (const auto& [label, row] : {std::pair{"3D harbour scene", "BM_Demo3DFrame"},
+                                   {"minimal GL peer", "BM_MinimalGL"},
                                    {"2D parts scene", "BM_Parts2DFrame"}}) {
     const auto t = reporter.times.find(row);
-    if (t != reporter.times.end() && t->second > 0) std::printf("  %-20s %7.1f frames a second\n", label, 1.0 / t->second);
+    if (t != reporter.times.end() && t->second > 0)
+      std::printf("  %-20s %7.1f frames a second\n", label, 1.0 / t->second);
   }
   std::printf("3D harbour frame with shadows / the minimal GL frame; goal 1.5:\n");
   reporter.PrintRatio("harbour frame", "BM_Demo3DFrame", "BM_MinimalGL");
