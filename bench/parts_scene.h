@@ -29,6 +29,19 @@ inline std::unique_ptr<parts::engine::CGUIEngine> MakePartsEngine(parts::core::I
   return std::make_unique<parts::engine::CGUIEngine>(services);
 }
 
+// Part `number` of scene A showing the picture at (x, y) with depth z. The plain view must
+// be installed.
+inline parts::core::CGUIComponent& ShowCGPart(parts::engine::CGUIEngine& engine, int32_t number, ISurface* picture,
+                                              float x, float y, int32_t z)
+{
+  parts::core::CGUIComponent& part = *engine.GetSceneA().GetOrCreateComponent(number);
+  auto& view = static_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
+  static_cast<parts::sprites::CCGSprite*>(view.GetHolder().GetSprite(1))->GetSurface().SetSurface(picture);
+  part.SetComponentPos(x, y);
+  part.GetModel().Set(&parts::core::SModelData::z, z);
+  return part;
+}
+
 // `count` parts numbered from 1 under `controllers` controllers (part i under controller
 // i % controllers), part n showing pictures[n % size] at a random place of a width x
 // height screen (less `size`) with a random z of 0-99. The plain view must be installed.
@@ -41,13 +54,9 @@ inline void MakeCGParts(parts::engine::CGUIEngine& engine, int count, int contro
   for (int c = 0; c < controllers; ++c) {
     stack.PushControllerAt(100000 + 2 * c, 100001 + 2 * c, -1);
     for (int i = c; i < count; i += controllers, ++number) {
-      parts::core::CGUIComponent& part = *engine.GetSceneA().GetOrCreateComponent(number);
-      auto& view = static_cast<parts::sprites::CGUIPartsView&>(*part.GetView());
-      static_cast<parts::sprites::CCGSprite*>(view.GetHolder().GetSprite(1))
-          ->GetSurface()
-          .SetSurface(pictures[size_t(number) % pictures.size()]);
-      part.SetComponentPos(float(random() % unsigned(width - size)), float(random() % unsigned(height - size)));
-      part.GetModel().Set(&parts::core::SModelData::z, int32_t(random() % 100));
+      const float x = float(random() % unsigned(width - size));
+      const float y = float(random() % unsigned(height - size));
+      ShowCGPart(engine, number, pictures[size_t(number) % pictures.size()], x, y, int32_t(random() % 100));
     }
   }
 }

@@ -41,6 +41,7 @@ public:
 
   renderer::CCassorView& View() { return m_view; }
   CInstanceViewList& Instances() { return m_instances; }
+  const renderer::CViewEffects& Effects() const { return m_effects; }
 
   // A view of the model on the engine behind `graph` (a GL graph engine); null, reported
   // through the owner, when it cannot be made.
