@@ -504,4 +504,82 @@ TEST_F(DebugToolsOnAnXServer, TheVariableViewerOpensFromTheMenuShowsPagesAndFoll
   EXPECT_EQ(*code, 0) << Said();
 }
 
+TEST_F(DebugToolsOnAnXServer, ADoubleClickOnAVariableInThePausedSourceShowsItInTheVariableViewer)
+{
+  WriteViewerGame(game);
+  StartPlayer(common::SJIS("ﾃﾞﾊﾞｯｶﾞ(&D)"));
+  OpenGameMenu();
+  Window debuggerWindow = 0;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        for (Window w : desktop->ShownWindows())
+          if (w != gameWindow) debuggerWindow = w;
+        return debuggerWindow != 0 || !brenvik.Running();
+      },
+      20000))
+      << "no debugger window" << Said();
+  Picture shot;
+  int barY = -1;
+  std::vector<int> buttons;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shot = desktop->Grab(debuggerWindow);
+        for (int y = 0; y < std::min(shot.height, 120); ++y) {
+          buttons = ButtonMiddles(shot, y);
+          if (buttons.size() >= 9) {
+            barY = y + 3;
+            return true;
+          }
+        }
+        return false;
+      },
+      20000))
+      << "no tool bar in the debugger's window" << Keep("dbl_toolbar", shot) << Said();
+  Focus(debuggerWindow, buttons[0], barY);
+  ClickIn(debuggerWindow, buttons[0], barY);  // pause
+  ASSERT_TRUE(WaitFor([&] { return SaidSo("[player] paused at row " + std::to_string(app_test::kLoopRow)); }, 20000))
+      << "not paused" << Said();
+  Band paused;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        paused = FindBand(desktop->Grab(debuggerWindow), 128, 128, 255);
+        return paused.top >= 0;
+      },
+      10000))
+      << "no paused row shown" << Said();
+  EXPECT_EQ(Titled(kViewerTitle), 0u);
+
+  // The paused row refers to the struct "pos" over most of its width.
+  const int x = paused.left + 100, y = paused.top + paused.height / 2;
+  Focus(debuggerWindow, x, y);
+  ClickIn(debuggerWindow, x, y);
+  ClickIn(debuggerWindow, x, y);
+  const Window viewer = WaitForTitled(kViewerTitle, 20000);
+  ASSERT_NE(viewer, 0u) << "the double click opened no variable viewer" << Keep("dbl_source", desktop->Grab(debuggerWindow))
+                        << Said();
+  // The viewer shows the struct: its global's row selected in the list, its members in
+  // the free pane.
+  int underline = -1;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        shot = desktop->Grab(viewer);
+        underline = FirstRowWith(shot, Rect{0, 0, kListRight, shot.height}, SelectionInk);
+        return underline >= 0 && CountIn(shot, Rect{kListRight + 10, 0, shot.width - kListRight - 10, underline}, Ink) > 100;
+      },
+      20000))
+      << "the viewer does not show the struct" << Keep("dbl_viewer", shot) << Said();
+
+  // The debugger's window brought back over the viewer, its resume button lets the
+  // program go on to its end.
+  XRaiseWindow(manager, debuggerWindow);
+  XSync(manager, False);
+  Focus(debuggerWindow, buttons[1], barY);
+  ClickIn(debuggerWindow, buttons[1], barY);
+  ASSERT_TRUE(WaitFor([&] { return SaidSo("[player] running"); }, 10000)) << Said();
+  std::ofstream(game.Path() / "go.txt") << "go";
+  const auto code = brenvik.Wait(30000);
+  ASSERT_TRUE(code.has_value()) << "still running" << Said();
+  EXPECT_EQ(*code, 0) << Said();
+}
+
 }  // namespace
