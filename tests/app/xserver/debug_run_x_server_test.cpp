@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/path.h"
 #include "tests/app/brenvik_process.h"
 #include "tests/app/debug_run_game.h"
 #include "testsupport/writers/picture_files.h"
@@ -341,6 +342,25 @@ protected:
     const Rect place = desktop->Place(w);
     desktop->Click(place.x + x, place.y + y);
   }
+  // Raises the window, as a window manager does for the window a person clicks; again
+  // while the game window takes the top back (it raises itself when it handles an
+  // activation that came before the focus moved).
+  bool BringToTop(Window w)
+  {
+    return WaitFor(
+        [&] {
+          XRaiseWindow(manager, w);
+          XSync(manager, False);
+          // On top, and still there a second later.
+          for (int look = 0; look < 2; ++look) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const std::vector<Window> shown = desktop->ShownWindows();
+            if (shown.empty() || shown.back() != w) return false;
+          }
+          return true;
+        },
+        10000);
+  }
   // Turns of the mouse wheel over the point it is at (buttons 4 up, 5 down).
   void Wheel(bool up, int notches)
   {
@@ -379,6 +399,16 @@ int FirstRowWith(const Picture& p, Rect part, Pick pick)
   for (int y = std::max(part.y, 0); y < std::min(part.y + part.height, p.height); ++y)
     if (CountIn(p, {part.x, y, part.width, 1}, pick) > 0) return y;
   return -1;
+}
+Picture Crop(const Picture& p, Rect part)
+{
+  Picture out(part.width, part.height);
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x) {
+      const bool inside = part.x + x < p.width && part.y + y < p.height;
+      std::copy_n(inside ? p.At(part.x + x, part.y + y) : out.At(x, y), 4, out.At(x, y));
+    }
+  return out;
 }
 bool Is(const uint8_t* c, uint8_t r, uint8_t g, uint8_t b) { return c[0] == r && c[1] == g && c[2] == b; }
 // The variable viewer's colours: a page's reference count (light green, smoothed at the
@@ -578,6 +608,158 @@ TEST_F(DebugToolsOnAnXServer, ADoubleClickOnAVariableInThePausedSourceShowsItInT
   ASSERT_TRUE(WaitFor([&] { return SaidSo("[player] running"); }, 10000)) << Said();
   std::ofstream(game.Path() / "go.txt") << "go";
   const auto code = brenvik.Wait(30000);
+  ASSERT_TRUE(code.has_value()) << "still running" << Said();
+  EXPECT_EQ(*code, 0) << Said();
+}
+
+// A program that writes 60 lines "line 00" to "line 59" to its log window in the folder
+// "logs", titled "xlog", says "ready" and waits (pumping) until "go.txt" appears; then it
+// closes the window and ends.
+void WriteLogGame(const TempFolder& game)
+{
+  std::string folder;  // as a listing writes it: every "\\" escaped
+  for (char c : platform::fs::FromNative((game.Path() / "logs").string()))
+    folder += c == '\\' ? std::string(2, c) : std::string(1, c);
+  std::string listing =
+      "library DunmereLogViewer\n  bool Open()\n  bool Close()\n  bool IsOpen()\n  void SetTitle(string)\n"
+      "  bool AddText(string)\n  bool Clear()\n  void SetFolder(string)\nend\n"
+      "function main int()\n";
+  listing += "S_PUSH \"" + folder + "\"\nCALLHLL DunmereLogViewer SetFolder\n";
+  listing += "S_PUSH \"xlog\"\nCALLHLL DunmereLogViewer SetTitle\n";
+  for (int i = 0; i < 60; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "line %02d\\n", i);
+    listing += "S_PUSH \"" + std::string(line) + "\"\nCALLHLL DunmereLogViewer AddText\nPOP\n";
+  }
+  listing += "CALLHLL DunmereLogViewer Open\nPOP\n";
+  listing += "S_PUSH \"ready\"\nCALLSYS 7\nS_POP\n";
+  listing += "loop:\nCALLSYS 20\nPUSH 10\nCALLSYS 21\nS_PUSH \"go.txt\"\nCALLSYS 10\nJUMPZ @loop\n";
+  listing += "CALLHLL DunmereLogViewer Close\nPOP\nPUSH 0\nCALLSYS 0\nPUSH 0\nRETURN\nend\n";
+  app_test::WriteGame(game, listing);
+}
+
+// A 24-byte position file of the log window: "DFL", a 0 byte, version 0 and the place.
+std::string PositionFileOf(Rect r)
+{
+  std::string bytes("DFL\0\0\0\0\0", 8);
+  for (int v : {r.x, r.y, r.width, r.height})
+    for (int b = 0; b < 4; ++b) bytes += char(uint32_t(v) >> (8 * b));
+  return bytes;
+}
+
+TEST_F(DebugToolsOnAnXServer, TheLogWindowScrollsSavesAndKeepsItsPlace)
+{
+  WriteLogGame(game);
+  // The save dialog is answered with its default file in the log's folder.
+  StartPlayer("ok");
+  const Window logWindow = WaitForTitled("xlog", 20000);
+  ASSERT_NE(logWindow, 0u) << "no log window" << Said();
+  // Without a position file the window opens at 0, 0 with 640 x 480.
+  const Rect first = desktop->Place(logWindow);
+  EXPECT_EQ(std::vector<int>({first.x, first.y, first.width, first.height}), std::vector<int>({0, 0, 640, 480}));
+  // Its first frame drawn (the game window, raised at its activation, may cover the
+  // lower part), the log window is given the keyboard and brought to the top; the mouse
+  // stays above the part the game window covers.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const Picture top = desktop->Grab(logWindow, Rect{0, 0, 640, 100});
+        return CountIn(top, Rect{0, 0, 640, 100}, [](const uint8_t* c) { return c[0] > 100; }) > 640 * 50;
+      },
+      20000))
+      << "the log window never drew" << Keep("log_never", desktop->Grab(logWindow)) << Said();
+  Focus(logWindow, 300, 80);
+  ASSERT_TRUE(BringToTop(logWindow)) << Said();
+
+  // Auto-scrolled to the end, the window's top line is the last (the empty one begun
+  // after "line 59"); two turns of the wheel up (three lines each) show the six before
+  // it, the page-down key goes back down as far as the last line but one.
+  Picture shot;
+  const Rect text{10, 30, 560, 400};
+  auto textOf = [&] {
+    shot = desktop->Grab(logWindow);
+    return shot.width == 0 ? Picture() : Crop(shot, text);
+  };
+  Picture atEnd;
+  const Rect all{0, 0, text.width, text.height};
+  auto white = [](const uint8_t* c) { return Is(c, 255, 255, 255); };
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        atEnd = textOf();
+        return CountIn(atEnd, all, white) > all.width * all.height / 2;
+      },
+      10000))
+      << "no lines drawn" << Keep("log_end", shot) << Said();
+  Wheel(true, 2);
+  Picture scrolled;
+  ASSERT_TRUE(WaitFor([&] { scrolled = textOf(); return scrolled.rgba != atEnd.rgba; }, 10000))
+      << "the wheel did not scroll" << Keep("log_wheel", shot) << Said();
+  EXPECT_GT(CountIn(scrolled, all, Ink), CountIn(atEnd, all, Ink));
+  desktop->Press(XK_Next);
+  Picture paged;
+  EXPECT_TRUE(WaitFor([&] { paged = textOf(); return paged.rgba != scrolled.rgba; }, 10000))
+      << "the page-down key did not scroll" << Keep("log_key", shot) << Said();
+  EXPECT_LT(CountIn(paged, all, Ink), CountIn(scrolled, all, Ink));
+  EXPECT_GT(CountIn(paged, all, Ink), CountIn(atEnd, all, Ink));
+
+  // File, then its first item: save as. The save dialog offers the file named for the
+  // time in the log's folder; the box that follows says it was saved.
+  ClickIn(logWindow, 20, 10);
+  int item = -1;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        shot = desktop->Grab(logWindow);
+        // The menu's box lies over the text's white: its first caption below the bar.
+        item = FirstRowWith(shot, Rect{4, 24, 150, 60}, Ink);
+        return item >= 0;
+      },
+      10000))
+      << "no file menu" << Keep("log_menu", shot) << Said();
+  ClickIn(logWindow, 40, item + 5);
+  std::vector<fs::path> saved;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        saved.clear();
+        if (fs::exists(game.Path() / "logs"))
+          for (const auto& entry : fs::directory_iterator(game.Path() / "logs"))
+            if (entry.path().extension() == ".txt") saved.push_back(entry.path());
+        return saved.size() == 1 && SaidSo("保存しました");
+      },
+      10000))
+      << "not saved" << Keep("log_menu", desktop->Grab(logWindow)) << Said();
+  std::string expected;
+  for (int i = 0; i < 60; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, "line %02d\r\n", i);
+    expected += line;
+  }
+  expected += "\r\n";  // the line begun after the last line's end, still empty
+  EXPECT_EQ(game.Read(fs::relative(saved[0], game.Path()).string()), expected);
+
+  // A person moves the window and gives it another size; the program then closes it,
+  // which keeps the place for the next run.
+  const Rect moved{200, 150, 500, 400};
+  desktop->MoveResize(logWindow, moved);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const Rect r = desktop->Place(logWindow);
+        return r.x == moved.x && r.y == moved.y && r.width == moved.width;
+      },
+      5000));
+  std::ofstream(game.Path() / "go.txt") << "go";
+  auto code = brenvik.Wait(30000);
+  ASSERT_TRUE(code.has_value()) << "still running" << Said();
+  EXPECT_EQ(*code, 0) << Said();
+  EXPECT_EQ(game.Read("logs/LogViewerWindowPos.sav"), PositionFileOf(moved));
+
+  fs::remove(game.Path() / "go.txt");
+  StartPlayer("ok");
+  const Window again = WaitForTitled("xlog", 20000);
+  ASSERT_NE(again, 0u) << "no log window" << Said();
+  const Rect place = desktop->Place(again);
+  EXPECT_EQ(std::vector<int>({place.x, place.y, place.width, place.height}),
+            std::vector<int>({moved.x, moved.y, moved.width, moved.height}));
+  std::ofstream(game.Path() / "go.txt") << "go";
+  code = brenvik.Wait(30000);
   ASSERT_TRUE(code.has_value()) << "still running" << Said();
   EXPECT_EQ(*code, 0) << Said();
 }
