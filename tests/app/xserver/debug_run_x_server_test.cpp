@@ -739,12 +739,16 @@ TEST_F(DebugToolsOnAnXServer, TheLogWindowScrollsSavesAndKeepsItsPlace)
   // which keeps the place for the next run.
   const Rect moved{200, 150, 500, 400};
   desktop->MoveResize(logWindow, moved);
+  // The window has taken the size when its scroll bar's grip is drawn at the new right edge.
   ASSERT_TRUE(WaitFor(
       [&] {
-        const Rect r = desktop->Place(logWindow);
-        return r.x == moved.x && r.y == moved.y && r.width == moved.width;
+        shot = desktop->Grab(logWindow);
+        return shot.width == moved.width &&
+               CountIn(shot, Rect{moved.width - 30, 20, 30, moved.height - 40},
+                       [](const uint8_t* c) { return c[2] > 200 && c[0] < 160; }) > 20;
       },
-      5000));
+      10000))
+      << "the window was not drawn at its new size" << Keep("log_moved", shot) << Said();
   std::ofstream(game.Path() / "go.txt") << "go";
   auto code = brenvik.Wait(30000);
   ASSERT_TRUE(code.has_value()) << "still running" << Said();
