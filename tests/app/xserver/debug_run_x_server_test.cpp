@@ -400,16 +400,6 @@ int FirstRowWith(const Picture& p, Rect part, Pick pick)
     if (CountIn(p, {part.x, y, part.width, 1}, pick) > 0) return y;
   return -1;
 }
-Picture Crop(const Picture& p, Rect part)
-{
-  Picture out(part.width, part.height);
-  for (int y = 0; y < part.height; ++y)
-    for (int x = 0; x < part.width; ++x) {
-      const bool inside = part.x + x < p.width && part.y + y < p.height;
-      std::copy_n(inside ? p.At(part.x + x, part.y + y) : out.At(x, y), 4, out.At(x, y));
-    }
-  return out;
-}
 bool Is(const uint8_t* c, uint8_t r, uint8_t g, uint8_t b) { return c[0] == r && c[1] == g && c[2] == b; }
 // The variable viewer's colours: a page's reference count (light green, smoothed at the
 // glyphs' edges), the selection's underline.
@@ -430,7 +420,7 @@ void WriteViewerGame(const TempFolder& game)
   testsupport::wex::Assembler assembler;
   testsupport::wex::AssembleListing(
       assembler,
-      "struct Point\n  x: int = 3\n  y: int = 4\nend\n"
+      "struct Point\n  x: int\n  y: int\nend\n"
       "global count: int = 7\nglobal title: string = \"hello\"\nglobal pos: Point\n"
       "function main int()\n"
       "start:\nS_PUSH \"ready\"\nCALLSYS 7\nS_POP\n"
@@ -472,6 +462,7 @@ TEST_F(DebugToolsOnAnXServer, TheVariableViewerOpensFromTheMenuShowsPagesAndFoll
   OpenGameMenu();
   const Window viewer = WaitForTitled(kViewerTitle, 20000);
   ASSERT_NE(viewer, 0u) << "no variable viewer" << Said();
+  ASSERT_TRUE(BringToTop(viewer)) << Said();
 
   // The root tab lists the machine's pages: each row ends with its reference count.
   Picture shot;
@@ -675,10 +666,7 @@ TEST_F(DebugToolsOnAnXServer, TheLogWindowScrollsSavesAndKeepsItsPlace)
   // it, the page-down key goes back down as far as the last line but one.
   Picture shot;
   const Rect text{10, 30, 560, 400};
-  auto textOf = [&] {
-    shot = desktop->Grab(logWindow);
-    return shot.width == 0 ? Picture() : Crop(shot, text);
-  };
+  auto textOf = [&] { return shot = desktop->Grab(logWindow, text); };
   Picture atEnd;
   const Rect all{0, 0, text.width, text.height};
   auto white = [](const uint8_t* c) { return Is(c, 255, 255, 255); };
