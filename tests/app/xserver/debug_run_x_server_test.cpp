@@ -517,7 +517,9 @@ TEST_F(DebugToolsOnAnXServer, TheVariableViewerOpensFromTheMenuShowsPagesAndFoll
       },
       10000))
       << "the key did not move the selection" << Keep("viewer_key", shot);
-  if (moved > underline) EXPECT_EQ(moved - underline, rowHeight);
+  if (moved > underline) {
+    EXPECT_EQ(moved - underline, rowHeight);
+  }
 
   std::ofstream(game.Path() / "go.txt") << "go";
   const auto code = brenvik.Wait(30000);
