@@ -301,15 +301,21 @@ TEST(DefinitionTree, PathFormsReachTheSameNodes)
     std::string path;
     int value;  // -1: no definition there
   } cases[] = {
-      {"a.b.c", 5},       {"\"a\".\"b\".\"c\"", 5},  // every part quoted
-      {"a.b.c.", 5},                                 // a trailing dot adds no part
-      {"a.\"x.y\"", 77},  {underB, 9},
-      {underB + "X", -1}, {underB.substr(0, underB.size() - 1), -1},
+      {"a.b.c", 5},
+      {"\"a\".\"b\".\"c\"", 5},  // every part quoted
+      {"a.b.c.", 5},             // a trailing dot adds no part
+      {"a.\"x.y\"", 77},
+      {underB, 9},
+      {underB + "X", -1},
+      {underB.substr(0, underB.size() - 1), -1},
       {".a.b.c", -1},  // an empty first part names nothing
-      {"a..b.c", -1},     {"a.b.c.d", -1},
+      {"a..b.c", -1},
+      {"a.b.c.d", -1},
       {"", -1},
-      {edge, 11},         {short63, 12},
-      {edge + ".", 11},   {edge.substr(0, 63), -1},
+      {edge, 11},
+      {short63, 12},
+      {edge + ".", 11},
+      {edge.substr(0, 63), -1},
   };
   for (const Case& c : cases) {
     CDefineData* found = f.FindDefine(c.path);
