@@ -212,7 +212,7 @@ inline CDefineData* CDefineDataArray::AddElement(CDefineArena& arena)
   return m_elements.back().get();
 }
 
-inline CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
+[[gnu::always_inline]] inline CDefineDataTree* CDefineDataFactory::TreeOf(const PathPart& part) const
 {
   // A '.' in the first part can only come from quotes (or a two-byte character) and never
   // names a top-level tree.

@@ -2,6 +2,7 @@
 // Dotted definition paths: "a.b.c" names the node c below b below the top-level tree a.
 // A part holding '.' is written in double quotes ("a.\"b.c\""); a backslash escapes the
 // byte after it inside quotes; both bytes of a code page 932 character are kept together.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -126,31 +127,35 @@ public:
   explicit CMarkedPath(std::string_view path) : m_path(path)
   {
     path_detail::MarkPath(path.data(), path.size(), m_dots, m_stops);
+    m_endMark = path.size() < 64 ? uint64_t{1} << path.size() : 0;
   }
 
   bool AtEnd() const { return m_start >= m_path.size(); }
   // The next part, plain and hashed; false (nothing taken) when it needs the careful walk,
-  // which then takes over at Rest(). Not called at the end.
-  bool Next(PathPart& part)
+  // which then takes over at Rest(). Not called at the end. Inline in every walk: a look-up
+  // calls it once a part.
+  [[gnu::always_inline]] bool Next(PathPart& part)
   {
     using namespace scramble_detail;
     const char* p = m_path.data();
-    const size_t n = m_path.size();
-    const size_t start = m_start;
-    const uint64_t dotsAhead = m_dots >> start;
-    const size_t end = dotsAhead ? start + static_cast<size_t>(std::countr_zero(dotsAhead)) : n;
-    const uint64_t stopsAhead = m_stops >> start;
-    if (stopsAhead && start + static_cast<size_t>(std::countr_zero(stopsAhead)) < end) return false;
+    const size_t start = m_start;  // below the size, which is at most 64
+    // A mark at the path's end (bit n, none for a path of 64 bytes) stands for the end: the
+    // part ends at the first dot or there, and no stop may come before that.
+    const uint64_t dotsAhead = (m_dots | m_endMark) >> start;
+    const size_t end = std::min(start + static_cast<size_t>(std::countr_zero(dotsAhead)), m_path.size());
+    if (((m_stops >> start) & ((dotsAhead & (0 - dotsAhead)) - 1)) != 0) return false;
+    const size_t size = end - start;
     uint64_t h = kSeed;
-    size_t i = start;
-    for (; i + 8 <= end; i += 8) h = Mix(h, Load64(p + i));
-    if (i < end) {
-      // The last bytes of the part in the low end of the word that ends there, when the path
-      // has eight bytes before that end.
-      const size_t shift = 8 * (8 - (end - i));
-      h = Mix(h, end >= 8 ? Load64(p + end - 8) >> shift : Chunk(p, n, i) & (~uint64_t{0} >> shift));
+    if (end >= 8) {
+      // Whole words from the start, then the last bytes in the low end of the word that ends
+      // the part.
+      size_t i = start;
+      for (; i + 8 <= end; i += 8) h = Mix(h, Load64(p + i));
+      if (i < end) h = Mix(h, Load64(p + end - 8) >> (8 * (8 - (end - i))));
+    } else if (size > 0) {
+      h = Mix(h, Chunk(p, m_path.size(), start) & (~uint64_t{0} >> (8 * (8 - size))));
     }
-    part = PathPart{m_path.substr(start, end - start), false, Finish(h, end - start), true};
+    part = PathPart{std::string_view(p + start, size), false, Finish(h, size), true};
     m_start = end + 1;
     return true;
   }
@@ -158,7 +163,7 @@ public:
 
 private:
   std::string_view m_path;
-  uint64_t m_dots, m_stops;
+  uint64_t m_dots, m_stops, m_endMark;
   size_t m_start = 0;
 };
 #endif

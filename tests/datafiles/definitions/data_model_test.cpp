@@ -287,17 +287,35 @@ TEST(DefinitionTree, PathFormsReachTheSameNodes)
   CDefineData* deep = f.FindTree("a.b")->AddChild(longName)->GetOrCreateDefine();
   deep->SetType(kTypeInt);
   deep->SetInt(9);
+  // Paths of 63 and 64 bytes, the longest a look-up marks in one go, and one byte more.
+  const std::string name59(59, 'N'), name60(60, 'M');
+  for (const auto& [name, value] : {std::pair{name59, 12}, std::pair{name60, 11}}) {
+    CDefineData* d = f.FindTree("a.b")->AddChild(name)->GetOrCreateDefine();
+    d->SetType(kTypeInt);
+    d->SetInt(value);
+  }
+  std::string edge = "a.b.", short63 = "a.b.";
+  edge += name60;
+  short63 += name59;
   struct Case {
     std::string path;
     int value;  // -1: no definition there
   } cases[] = {
-      {"a.b.c", 5},       {"\"a\".\"b\".\"c\"", 5},  // every part quoted
-      {"a.b.c.", 5},                                 // a trailing dot adds no part
-      {"a.\"x.y\"", 77},  {underB, 9},
-      {underB + "X", -1}, {underB.substr(0, underB.size() - 1), -1},
+      {"a.b.c", 5},
+      {"\"a\".\"b\".\"c\"", 5},  // every part quoted
+      {"a.b.c.", 5},             // a trailing dot adds no part
+      {"a.\"x.y\"", 77},
+      {underB, 9},
+      {underB + "X", -1},
+      {underB.substr(0, underB.size() - 1), -1},
       {".a.b.c", -1},  // an empty first part names nothing
-      {"a..b.c", -1},     {"a.b.c.d", -1},
+      {"a..b.c", -1},
+      {"a.b.c.d", -1},
       {"", -1},
+      {edge, 11},
+      {short63, 12},
+      {edge + ".", 11},
+      {edge.substr(0, 63), -1},
   };
   for (const Case& c : cases) {
     CDefineData* found = f.FindDefine(c.path);
