@@ -1,19 +1,25 @@
-// links: engine3d_core engine3d_particles engine3d_renderer graphics_glrenderer graphics_graph graphics_surfacefactory
-// graphics_decodecg platform_gpu platform graphics_spriteengine graphics_viewtrans demo_scene3d parts_engine
-// parts_sprites testsupport foundation contracts pkg-config: epoxy A frame of the demo's 3D scene at 1280 x 720 with
-// shadows on the hidden GL context: the harbour archive the demo's build writes, opened by the resource manager of the
-// 3D application object and loaded by its worker, set up as the demo's program sets it (shadow mode 3, its light,
-// camera, projection and draw options; the sailor waving and the spray playing, two seconds in). A frame is the
-// application's step, the layer's view build and its draw into a 1280 x 720 target, to the end of the raster. The peer
-// is a minimal GL program on a context of its own drawing the same triangles (the loaded harbour and sailor, placed and
-// skinned once, and the spray's quads of the settled frame) with the engine's camera and light matrices: the casters'
-// depth moments into a 1024 x 1024 RG16F map, that map blurred along x and then y (five taps), then the scene with one
-// texture, a light and the shadow lookup, and the spray blended over it. Before timing, one frame of each side is read
-// back: the pixels covered in the frame and the texels the casters cover in the (unblurred) shadow map must agree to
-// 0.1%. Beside them, the frame rate of a 2D frame of the parts engine and sprite scene on the same context: a
-// full-screen background, two standing characters and the message window. Every row is the wall time of whole frames;
-// the software driver rasterizes in the calling thread (LP_NUM_THREADS=0 unless set), so a loaded machine stretches
-// both sides alike. Goal: the 3D frame at most 1.5 times the peer's.
+// clang-format off
+// links: engine3d_core engine3d_particles engine3d_renderer graphics_glrenderer graphics_graph graphics_surfacefactory graphics_decodecg platform_gpu platform graphics_spriteengine graphics_viewtrans demo_scene3d parts_engine parts_sprites testsupport foundation contracts
+// pkg-config: epoxy
+// clang-format on
+// A frame of the demo's 3D scene at 1280 x 720 with shadows on the hidden GL context: the
+// harbour archive the demo's build writes, opened by the resource manager of the 3D
+// application object and loaded by its worker, set up as the demo's program sets it
+// (shadow mode 3, its light, camera, projection and draw options; the sailor waving and
+// the spray playing, two seconds in). A frame is the application's step, the layer's
+// view build and its draw into a 1280 x 720 target, to the end of the raster.
+// The peer is a minimal GL program on a context of its own drawing the same triangles
+// (the loaded harbour and sailor, placed and skinned once, and the spray's quads of the
+// settled frame) with the engine's camera and light matrices: the casters' depth moments
+// into a 1024 x 1024 RG16F map, that map blurred along x and then y (five taps), then the
+// scene with one texture, a light and the shadow lookup, and the spray blended over it.
+// Before timing, one frame of each side is read back: the pixels covered in the frame and
+// the texels the casters cover in the (unblurred) shadow map must agree to 0.1%.
+// Beside them, the frame rate of a 2D frame of the parts engine and sprite scene on the same
+// context: a full-screen background, two standing characters and the message window.
+// Every row is the wall time of whole frames; the software driver rasterizes in the calling
+// thread (LP_NUM_THREADS=0 unless set), so a loaded machine stretches both sides alike.
+// Goal: the 3D frame at most 1.5 times the peer's.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 #include <unistd.h>

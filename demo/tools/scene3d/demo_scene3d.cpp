@@ -293,14 +293,23 @@ std::vector<uint8_t> Light()
   return tw::LitpFile(engine3d::data::litp::kVersion, values);
 }
 
-// The sailor's motion definition: the wave's frame range, looped whole.
+// How far the sailor's meshes reach past his bones' origins, in metres: his shadow's sphere
+// is the box of those origins (his feet and his shoulder) widened by this much. The raised
+// arm reaches furthest: 0.6 m out from the shoulder, about 0.61 m outside the box's own
+// sphere at the top of the wave; the head top comes next, about 0.38 m outside. Anything
+// outside the sphere is cut from the shadow map.
+constexpr float kShadowBoneRadius = 0.65f;
+
+// The sailor's definitions: his shadow bone radius, and the wave's frame range, looped whole.
 std::vector<uint8_t> Definitions()
 {
   using defs::Node;
   const Node wave(kWave, std::nullopt,
                   {Node(common::ToSjis("モーション名"), defs::Str(kWave)),
                    Node(common::ToSjis("フレーム"), defs::Array({defs::Float(0), defs::Float(kWaveFrames - 1)}))});
-  const Node sailor(kSailor, std::nullopt, {Node(common::ToSjis("モーション"), std::nullopt, {wave})});
+  const Node sailor(kSailor, std::nullopt,
+                    {Node(common::ToSjis("影ボーン半径"), defs::Float(kShadowBoneRadius)),
+                     Node(common::ToSjis("モーション"), std::nullopt, {wave})});
   return defs::BuildDefinitionFile({defs::Record(kSailor, defs::Tree(sailor))});
 }
 

@@ -1,5 +1,6 @@
 // The demo's 3D archive as the game reads it: every file the program loads opens through
 // the 3D resource manager with the engine's loaders, with nothing reported.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -10,7 +11,9 @@
 #include "engine3d/core/loaded_model.h"
 #include "engine3d/data/game_texture.h"
 #include "engine3d/data/light_param_list.h"
+#include "engine3d/drawables/skinned_model.h"
 #include "engine3d/models/poly_data.h"
+#include "engine3d/models/poly_mesh.h"
 #include "engine3d/particles/particle_effect.h"
 #include "engine3d/skeleton/skeleton.h"
 #include "tests/engine3d/data/resource_fixture.h"
@@ -85,6 +88,50 @@ TEST_F(DemoScene3DTest, TheSailorWavesInALoopOverTheWholeMotion)
   for (int i = 0; i < 20; ++i) m_list->Update(33, 1);
   EXPECT_GT(std::fabs(sailor.boneMatrices[1].m[0][0] - first.m[0][0]), 0.1f);
   EXPECT_FLOAT_EQ(sailor.boneMatrices[0].m[0][0], root.m[0][0]);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The shadow map is fitted to the casters' shadow spheres and cuts away whatever lies
+// outside them, so every corner of the sailor, posed all through his wave, must lie inside
+// the sphere the skinned drawable makes from his posed bones and his shadow bone radius.
+TEST_F(DemoScene3DTest, TheSailorsShadowSphereHoldsHimAllThroughTheWave)
+{
+  CInstance& sailor = Loaded(CInstance::kMotion, scene::kSailor);
+  ASSERT_TRUE(m_list->Loader().LoadMotion(sailor, scene::kWave));
+  const engine3d::models::CPolyData* model = engine3d::core::PolyDataOf(sailor);
+  ASSERT_NE(model, nullptr);
+  std::vector<math3d::SMatrix> unbind;
+  ASSERT_TRUE(sailor.GetBindPoseMatrices(unbind));
+  for (math3d::SMatrix& m : unbind) {
+    math3d::SMatrix inverse;
+    m.Inverse(inverse);
+    m = inverse;
+  }
+  // The instance stands at the origin, so the drawable's world matrix stays the identity;
+  // only the base matrix from the definitions widens the radius.
+  engine3d::drawables::CMotionObject drawable;
+  drawable.baseMatrix = sailor.baseMatrix;
+
+  sailor.motionState.mode = 2;
+  // The largest distance of a corner outside the sphere (negative: all inside).
+  float worst = -1e9f;
+  for (int step = 0; step < 100; ++step) {  // half a frame a step: a loop and a quarter
+    ASSERT_TRUE(m_list->Update(step == 0 ? 1 : 16, 1));
+    ASSERT_EQ(sailor.boneMatrices.size(), unbind.size());
+    const engine3d::models::CSphereVolume sphere =
+        drawable.ComputeBoundingSphere(sailor.shadowBoneRadius, sailor.boneMatrices);
+    for (const engine3d::models::PolyPosition& p : model->GetPositions()) {
+      ASSERT_EQ(p.bones.size(), 1u);  // every corner follows one bone whole
+      const size_t bone = size_t(p.bones[0]);
+      ASSERT_LT(bone, unbind.size());
+      math3d::S3D posed;
+      math3d::SMatrix skin;
+      math3d::MatrixMultiply(skin, unbind[bone], sailor.boneMatrices[bone]);
+      math3d::TransformCoord({p.x, p.y, p.z}, skin, posed);
+      worst = std::max(worst, math3d::Distance(posed, {sphere.x, sphere.y, sphere.z}) - sphere.radius);
+    }
+  }
+  EXPECT_LE(worst, 0.0f) << "a part of the sailor reaches " << worst << " m outside his shadow sphere";
   EXPECT_TRUE(Reports().empty());
 }
 
