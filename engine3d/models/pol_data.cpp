@@ -437,8 +437,11 @@ bool CPOLFaces::Read(size_t i, CPOLFace& face) const
   const auto [key, record] = m_order[i];
   const size_t start = size_t(record) * m_recordSize;
   CByteReader in(m_records.subspan(start, m_recordSize), {}, m_offset + start);
-  face = CPOLFace{};
+  // Every field is written: read, taken from a table, or zero where the records lack it.
   face.sortKey = key;
+  if (!m_layout.uvB) std::fill_n(face.uv[1], 3, 0);
+  if (!m_layout.uvC) std::fill_n(face.uv[2], 3, 0);
+  if (!m_layout.extras) std::fill_n(face.extra, 3, uint8_t{0});
   FaceTableIndices tables;
   return ReadFaceRecord(in, m_layout, face, tables) &&
          ApplyFaceTables(in, tables, m_colours, m_alphas, m_extras, m_layout.alphas, m_layout.extras, face);

@@ -314,9 +314,16 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         g.mesh->bones = g.used;
         std::sort(g.mesh->bones.begin(), g.mesh->bones.end());
       };
-      CPOLFace f;
+      // The faces are read a run at a time: their records lie scattered over the image,
+      // and a run's reads wait for memory together rather than one by one.
+      constexpr size_t kRun = 64;
+      CPOLFace run[kRun];
       for (size_t faceIndex = 0; faceIndex < o.faces.size(); ++faceIndex) {
-        if (!o.faces.Read(faceIndex, f)) return false;
+        const size_t slot = faceIndex % kRun;
+        if (slot == 0)
+          for (size_t j = 0; j < kRun && faceIndex + j < o.faces.size(); ++j)
+            if (!o.faces.Read(faceIndex + j, run[j])) return false;
+        const CPOLFace& f = run[slot];
         const int32_t key = multi ? f.subMaterial : 0;
         CPolyFace face;
         for (int k = 0; k < 3; ++k) {

@@ -2,6 +2,7 @@
 // and damaged files, all through the test-side writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -92,6 +93,16 @@ TEST(POLData, FieldsFollowTheVersion)
     EXPECT_EQ(f->normals[1].x, 0.5f);
     EXPECT_EQ(f->subMaterial, 3);
     EXPECT_FLOAT_EQ(f->sortKey, 2 * kScale);
+    // A face read over another's values keeps none of them where the version has no field.
+    CPOLFace reused;
+    std::fill_n(&reused.uv[0][0], 9, 99);
+    std::fill_n(reused.extra, 3, uint8_t{99});
+    ASSERT_TRUE(o.faces.Read(0, reused));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(reused.uv[1][k], f->uv[1][k]);
+      EXPECT_EQ(reused.uv[2][k], f->uv[2][k]);
+      EXPECT_EQ(reused.extra[k], f->extra[k]);
+    }
     EXPECT_EQ(pol.GetMaterials()[0]->textures[0].scaleU, c.scaleU);
     // Bone id -2 is an i32 in versions 0-1 and a sign-extended i16 from 2: both match the
     // bone whose u32 id is 0xFFFFFFFE.
