@@ -9,8 +9,10 @@
 
 namespace engine3d::models {
 
-// Tables from this size on are advised to take large pages.
-inline constexpr size_t kLargeTableBytes = 4 * platform::system::kLargePageBytes;
+// Tables from this size on are advised to take large pages. Blocks this big are mapped on
+// their own by the allocator, so the advice never reaches heap memory that small objects
+// share; smaller tables reuse the heap and gain little from it.
+inline constexpr size_t kLargeTableBytes = 16 * platform::system::kLargePageBytes;
 
 // Capacity for at least `count` elements; a table that already has it is left alone.
 template <class T>
