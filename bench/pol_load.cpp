@@ -12,8 +12,8 @@
 // processor's caches (100,000 and 1,000,000; the 1,000,000 rows hold about 0.9 GB) and, for
 // comparison, between 10,000 (in the caches) and 100,000. The ratios are printed after the
 // table. Blocks over the allocator's mapping threshold (32 MB at most) come as fresh pages on
-// every run, so the 1,000,000 rows also count the page faults of nearly all their memory
-// while the smaller rows reuse the heap; run with
+// every run, so the 1,000,000 rows also fault in nearly all their memory while the smaller
+// rows reuse the heap (our big tables take large pages, the peer's small ones); run with
 // GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4000000000:glibc.malloc.trim_threshold=4000000000
 // to see the growth with the heap kept at every size.
 #include <benchmark/benchmark.h>

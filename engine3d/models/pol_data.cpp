@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "engine3d/models/large_table.h"
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/format/format.h"
@@ -19,12 +20,111 @@ constexpr uint32_t kEmptySlot = 0xFFFFFFFFu;
 
 // A count that must not be negative and whose records (each at least `record` bytes)
 // must fit in what is left.
-bool ReadCount(CByteReader& in, int32_t& count, size_t record, const char* field)
+bool ReadCount(CByteReader& in, int32_t& count, size_t record, std::string_view field)
 {
   if (!in.I32(count, field)) return false;
   if (count < 0) return in.Fail(field, "negative count");
   return in.CheckCount(static_cast<uint64_t>(count), record, field);
 }
+
+bool Ints(CByteReader& in, int32_t (&out)[3], std::string_view field)
+{
+  return in.I32(out[0], field) && in.I32(out[1], field) && in.I32(out[2], field);
+}
+
+// A face record's indices into the object's colour, alpha and extra byte tables.
+struct FaceTableIndices {
+  int32_t colour[3] = {};
+  int32_t alpha[3] = {};
+  int32_t extra[3] = {};
+};
+
+// One face record, the reader at its start; the sort key is left alone.
+bool ReadFaceRecord(CByteReader& in, const CPOLFaces::Layout& layout, CPOLFace& f, FaceTableIndices& tables)
+{
+  if (!Ints(in, f.vertices, "vertex index") || !Ints(in, f.uv[0], "uv index")) return false;
+  if (layout.uvB && !Ints(in, f.uv[1], "uv index 2")) return false;
+  if (layout.uvC && !Ints(in, f.uv[2], "uv index 3")) return false;
+  if (!Ints(in, tables.colour, "colour index")) return false;
+  if (layout.alphas && !Ints(in, tables.alpha, "alpha index")) return false;
+  if (layout.extras && !Ints(in, tables.extra, "extra byte index")) return false;
+  for (auto& n : f.normals)
+    if (!in.F32(n.x, "normal") || !in.F32(n.y, "normal") || !in.F32(n.z, "normal")) return false;
+  return in.I32(f.subMaterial, "sub-material index");
+}
+
+// The face's colours (white without a colour table, the alpha table replacing the alpha)
+// and extra bytes; false for an index outside its table.
+bool ApplyFaceTables(CByteReader& in, const FaceTableIndices& tables, std::span<const uint32_t> colours,
+                     std::span<const uint8_t> alphas, std::span<const uint8_t> extras, bool hasAlphas, bool hasExtras,
+                     CPOLFace& f)
+{
+  for (int k = 0; k < 3; ++k) {
+    if (colours.empty()) {
+      f.colours[k] = 0xFFFFFFFFu;
+    } else {
+      if (tables.colour[k] < 0 || size_t(tables.colour[k]) >= colours.size())
+        return in.Fail("colour index", "outside the table");
+      f.colours[k] = colours[size_t(tables.colour[k])];
+    }
+    if (hasAlphas) {
+      if (tables.alpha[k] < 0 || size_t(tables.alpha[k]) >= alphas.size())
+        return in.Fail("alpha index", "outside the table");
+      f.colours[k] = (f.colours[k] & 0x00FFFFFFu) | uint32_t(alphas[size_t(tables.alpha[k])]) << 24;
+    }
+    if (hasExtras) {
+      if (tables.extra[k] < 0 || size_t(tables.extra[k]) >= extras.size())
+        return in.Fail("extra byte index", "outside 0..D-1");
+      f.extra[k] = extras[size_t(tables.extra[k])];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Checks an object's face records and orders them.
+class CPOLFaceTable {
+public:
+  // `records` holds every record of `layout`; the tables are the object's.
+  static bool Build(CByteReader& records, const CPOLFaces::Layout& layout, std::vector<uint32_t> colours,
+                    std::span<const uint8_t> alphas, std::span<const uint8_t> extras, const CPOLObject& o,
+                    CPOLFaces& out)
+  {
+    out.m_layout = layout;
+    out.m_recordSize = layout.RecordSize();
+    out.m_records = records.Bytes();
+    out.m_offset = records.Offset();
+    out.m_colours = std::move(colours);
+    out.m_alphas = alphas;
+    out.m_extras = extras;
+    const size_t count = out.m_records.size() / out.m_recordSize;
+    // Records whose indices point into tables are read whole once, to check them; the
+    // others only for the vertex indices their keys come from.
+    const bool tables = !out.m_colours.empty() || layout.alphas || layout.extras;
+    ReserveTable(out.m_order, count);
+    for (size_t i = 0; i < count; ++i) {
+      CPOLFace f;
+      FaceTableIndices indices;
+      if (!records.Seek(i * out.m_recordSize, "face")) return false;
+      if (tables
+              ? !ReadFaceRecord(records, layout, f, indices) ||
+                    !ApplyFaceTables(records, indices, out.m_colours, alphas, extras, layout.alphas, layout.extras, f)
+              : !Ints(records, f.vertices, "vertex index"))
+        return false;
+      // The smallest y of the corners; indices outside the vertex table and NaN positions
+      // never lower it.
+      float key = std::numeric_limits<float>::infinity();
+      for (int32_t v : f.vertices)
+        if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
+      out.m_order.emplace_back(key, uint32_t(i));
+    }
+    std::sort(out.m_order.begin(), out.m_order.end());
+    return true;
+  }
+};
+
+namespace {
 
 class PolReader {
 public:
@@ -128,80 +228,19 @@ public:
     o.secondUV = b > 0;
     o.thirdUV = c > 0 && extraCount > 0;
 
-    const size_t faceSize = 4 * (3 + 3 + (b > 0 ? 3 : 0) + (c > 0 ? 3 : 0) + 3 + (alphaCount > 0 ? 3 : 0) +
-                                 (extraCount > 0 ? 3 : 0) + 9 + 1);
+    const CPOLFaces::Layout layout{b > 0, c > 0, alphaCount > 0, extraCount > 0};
+    const size_t faceSize = layout.RecordSize();
     int32_t faceCount;
     if (!ReadCount(m_in, faceCount, faceSize, "face count")) return false;
-    // The faces' records all have one size. Their sort keys come first, from each record's
-    // vertex indices; then each face is read straight into its sorted place, so the table
-    // is written once.
     CByteReader records;
-    if (!m_in.Sub(size_t(faceCount) * faceSize, records, "faces")) return false;
-    const std::vector<std::pair<float, uint32_t>> order = SortedFaces(o, records, faceCount, faceSize);
-    if (!records.Ok()) return false;
-    o.faces.reserve(size_t(faceCount));
-    for (const auto& [key, record] : order) {
-      CPOLFace& f = o.faces.emplace_back();
-      f.sortKey = key;
-      int32_t colourIndex[3], alphaIndex[3] = {}, extraIndex[3] = {};
-      if (!records.Seek(size_t(record) * faceSize, "face")) return false;
-      if (!Ints(records, f.vertices, "vertex index") || !Ints(records, f.uv[0], "uv index")) return false;
-      if (b > 0 && !Ints(records, f.uv[1], "uv index 2")) return false;
-      if (c > 0 && !Ints(records, f.uv[2], "uv index 3")) return false;
-      if (!Ints(records, colourIndex, "colour index")) return false;
-      if (alphaCount > 0 && !Ints(records, alphaIndex, "alpha index")) return false;
-      if (extraCount > 0 && !Ints(records, extraIndex, "extra byte index")) return false;
-      for (auto& n : f.normals)
-        if (!records.F32(n.x, "normal") || !records.F32(n.y, "normal") || !records.F32(n.z, "normal")) return false;
-      if (!records.I32(f.subMaterial, "sub-material index")) return false;
-      for (int k = 0; k < 3; ++k) {
-        if (colours.empty()) {
-          f.colours[k] = 0xFFFFFFFFu;
-        } else {
-          if (colourIndex[k] < 0 || colourIndex[k] >= colourCount)
-            return records.Fail("colour index", "outside the table");
-          f.colours[k] = colours[size_t(colourIndex[k])];
-        }
-        if (alphaCount > 0) {
-          if (alphaIndex[k] < 0 || alphaIndex[k] >= alphaCount) return records.Fail("alpha index", "outside the table");
-          f.colours[k] = (f.colours[k] & 0x00FFFFFFu) | uint32_t(alphas[size_t(alphaIndex[k])]) << 24;
-        }
-        if (extraCount > 0) {
-          if (extraIndex[k] < 0 || extraIndex[k] >= extraCount)
-            return records.Fail("extra byte index", "outside 0..D-1");
-          f.extra[k] = extras[size_t(extraIndex[k])];
-        }
-      }
-    }
+    if (!m_in.Sub(size_t(faceCount) * faceSize, records, "faces") ||
+        !CPOLFaceTable::Build(records, layout, std::move(colours), alphas, extras, o, o.faces))
+      return false;
     Finish(o);
     return true;
   }
 
 private:
-  static bool Ints(CByteReader& in, int32_t (&out)[3], const char* field)
-  {
-    return in.I32(out[0], field) && in.I32(out[1], field) && in.I32(out[2], field);
-  }
-
-  // Each face's key (the smallest y of its corners; indices outside the vertex table and
-  // NaN positions never lower it) beside its record number, by ascending key, equal keys
-  // in file order.
-  static std::vector<std::pair<float, uint32_t>> SortedFaces(const CPOLObject& o, CByteReader& records,
-                                                             int32_t faceCount, size_t faceSize)
-  {
-    std::vector<std::pair<float, uint32_t>> order(static_cast<size_t>(faceCount));
-    for (size_t i = 0; i < order.size(); ++i) {
-      int32_t vertices[3] = {};
-      if (!records.Seek(i * faceSize, "face") || !Ints(records, vertices, "vertex index")) break;
-      float key = std::numeric_limits<float>::infinity();
-      for (int32_t v : vertices)
-        if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
-      order[i] = {key, uint32_t(i)};
-    }
-    std::sort(order.begin(), order.end());
-    return order;
-  }
-
   bool Vertices(CPOLObject& o)
   {
     const bool wide = m_version < 2;  // i32 weight counts and bone ids in versions 0 and 1
@@ -387,11 +426,43 @@ const CPOLVertex* CPOLData::GetVertex(int object, int vertex) const
   return vertex >= 0 && size_t(vertex) < v.size() ? &v[size_t(vertex)] : nullptr;
 }
 
-const CPOLFace* CPOLData::GetFace(int object, int face) const
+size_t CPOLFaces::Layout::RecordSize() const
 {
-  if (object < 0 || object >= GetObjectCount()) return nullptr;
-  const auto& f = m_objects[size_t(object)].faces;
-  return face >= 0 && size_t(face) < f.size() ? &f[size_t(face)] : nullptr;
+  return 4 * (3 + 3 + (uvB ? 3 : 0) + (uvC ? 3 : 0) + 3 + (alphas ? 3 : 0) + (extras ? 3 : 0) + 9 + 1);
+}
+
+bool CPOLFaces::Read(size_t i, CPOLFace& face) const
+{
+  if (i >= m_order.size()) return false;
+  const auto [key, record] = m_order[i];
+  const size_t start = size_t(record) * m_recordSize;
+  CByteReader in(m_records.subspan(start, m_recordSize), {}, m_offset + start);
+  // Every field is written: read, taken from a table, or zero where the records lack it.
+  face.sortKey = key;
+  if (!m_layout.uvB) std::fill_n(face.uv[1], 3, 0);
+  if (!m_layout.uvC) std::fill_n(face.uv[2], 3, 0);
+  if (!m_layout.extras) std::fill_n(face.extra, 3, uint8_t{0});
+  FaceTableIndices tables;
+  return ReadFaceRecord(in, m_layout, face, tables) &&
+         ApplyFaceTables(in, tables, m_colours, m_alphas, m_extras, m_layout.alphas, m_layout.extras, face);
+}
+
+int32_t CPOLFaces::SubMaterial(size_t i) const
+{
+  if (i >= m_order.size()) return 0;
+  const size_t end = (size_t(m_order[i].second) + 1) * m_recordSize;
+  CByteReader in(m_records.subspan(end - 4, 4), {}, m_offset + end - 4);
+  int32_t subMaterial = 0;
+  in.I32(subMaterial, "sub-material index");
+  return subMaterial;
+}
+
+std::optional<CPOLFace> CPOLData::GetFace(int object, int face) const
+{
+  if (object < 0 || object >= GetObjectCount() || face < 0) return std::nullopt;
+  CPOLFace f;
+  if (!m_objects[size_t(object)].faces.Read(size_t(face), f)) return std::nullopt;
+  return f;
 }
 
 const CPOLBone* CPOLData::GetBone(int bone) const

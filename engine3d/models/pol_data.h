@@ -8,9 +8,14 @@
 // the bytes left before anything is sized. A load that fails leaves the reader in an
 // unspecified state; only the message of a vertex without weights is reported (through
 // the reporter given to Load), every other failure is silent.
+//
+// Faces are not copied out of the image: the load checks every face record and orders
+// them, and each face is read from its record when asked for. The image must therefore
+// outlive the reader.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -66,12 +71,46 @@ struct CPOLFace {
   float sortKey = 0;  // the smallest y of the three corner positions
 };
 
+// The faces of one object by ascending sort key, equal keys in file order. Each is read
+// from its record in the image when asked for; the load has already checked every
+// record, so a read fails only for a face number out of range.
+class CPOLFaces {
+public:
+  // Which fields the records hold besides vertex indices, set A UV indices, colour
+  // indices, normals and the sub-material.
+  struct Layout {
+    bool uvB = false;  // UV set B indices
+    bool uvC = false;  // UV set C indices
+    bool alphas = false;
+    bool extras = false;
+    size_t RecordSize() const;
+  };
+
+  size_t size() const { return m_order.size(); }
+  bool empty() const { return m_order.empty(); }
+  // Face i in key order; false, `face` unspecified, when i >= size().
+  bool Read(size_t i, CPOLFace& face) const;
+  // The sub-material index of face i in key order (0 when i >= size()).
+  int32_t SubMaterial(size_t i) const;
+
+private:
+  friend class CPOLFaceTable;
+
+  Layout m_layout;
+  size_t m_recordSize = 0;
+  std::span<const uint8_t> m_records;               // every record, in file order
+  size_t m_offset = 0;                              // of the first record, in the image
+  std::vector<std::pair<float, uint32_t>> m_order;  // sort key and record number
+  std::vector<uint32_t> m_colours;                  // ARGB, empty when the object has none
+  std::span<const uint8_t> m_alphas, m_extras;
+};
+
 struct CPOLObject {
   std::string name;
   int32_t material = 0;
   std::vector<CPOLVertex> vertices;
   std::vector<float> uvs;  // u, v pairs: set A, then B, then C
-  std::vector<CPOLFace> faces;
+  CPOLFaces faces;
   bool secondUV = false;  // B > 0
   bool thirdUV = false;   // C > 0 and D > 0
 };
@@ -91,8 +130,10 @@ public:
   // Material records may nest this deep (top level 1); deeper trees are refused.
   static constexpr int kMaxMaterialDepth = 32;
 
-  // True on success; called once on a new reader. The bytes are only borrowed.
+  // True on success; called once on a new reader. The bytes are borrowed for the reader's
+  // lifetime (its faces are read from them), so a temporary buffer is refused.
   bool Load(std::span<const uint8_t> bytes, const ErrorReporter& report = {});
+  bool Load(std::vector<uint8_t>&& bytes, const ErrorReporter& report = {}) = delete;
 
   int32_t GetVersion() const { return m_version; }
   float GetMaxSquaredDistance() const { return m_maxSquaredDistance; }
@@ -102,9 +143,9 @@ public:
 
   int GetObjectCount() const { return static_cast<int>(m_objects.size()); }
   int GetBoneCount() const { return static_cast<int>(m_bones.size()); }
-  // Null for indices out of range.
+  // Null (empty) for indices out of range.
   const CPOLVertex* GetVertex(int object, int vertex) const;
-  const CPOLFace* GetFace(int object, int face) const;
+  std::optional<CPOLFace> GetFace(int object, int face) const;
   const CPOLBone* GetBone(int bone) const;
 
 private:

@@ -8,6 +8,7 @@
 
 #include "contracts/definitions/exreader.h"
 #include "engine3d/data/error_reporter.h"
+#include "engine3d/models/large_table.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
@@ -119,8 +120,8 @@ public:
   RenderVertexIndex(std::vector<RenderVertex>& table, size_t positions, size_t expected)
       : m_table(table), m_crowded(table)
   {
-    m_table.reserve(table.size() + expected);
-    m_next.reserve(table.size() + expected);
+    ReserveTable(m_table, table.size() + expected);
+    ReserveTable(m_next, table.size() + expected);
     m_next.assign(table.size(), -1);
     m_head.assign(positions, -1);
     for (size_t i = 0; i < table.size(); ++i) {
@@ -237,7 +238,7 @@ bool CPolyData::Load(std::span<const uint8_t> bytes, IEXTreeReader* definitions,
   // Every table is sized once from the counts: at most one render vertex a corner.
   size_t corners = 0, positions = 0;
   for (const auto& o : pol.GetObjects()) corners += 3 * o.faces.size(), positions += o.vertices.size();
-  m_positions.reserve(positions);
+  ReserveTable(m_positions, positions);
   RenderVertexIndex index(m_renderVertices, positions, corners);
   if (!BuildMeshes(pol, index, report)) return false;
   m_radius = std::sqrt(pol.GetMaxSquaredDistance());
@@ -294,7 +295,11 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       };
       std::map<int32_t, Group> groups;  // by group key
       std::map<int32_t, size_t> faceCounts;
-      for (const auto& f : o.faces) ++faceCounts[multi ? f.subMaterial : 0];
+      if (multi) {
+        for (size_t i = 0; i < o.faces.size(); ++i) ++faceCounts[o.faces.SubMaterial(i)];
+      } else if (!o.faces.empty()) {
+        faceCounts[0] = o.faces.size();
+      }
       std::vector<int32_t> added;
       const int32_t number = materialIndex;
       const auto start = [&](int32_t key) {
@@ -309,7 +314,16 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         g.mesh->bones = g.used;
         std::sort(g.mesh->bones.begin(), g.mesh->bones.end());
       };
-      for (const auto& f : o.faces) {
+      // The faces are read a run at a time: their records lie scattered over the image,
+      // and a run's reads wait for memory together rather than one by one.
+      constexpr size_t kRun = 64;
+      CPOLFace run[kRun];
+      for (size_t faceIndex = 0; faceIndex < o.faces.size(); ++faceIndex) {
+        const size_t slot = faceIndex % kRun;
+        if (slot == 0)
+          for (size_t j = 0; j < kRun && faceIndex + j < o.faces.size(); ++j)
+            if (!o.faces.Read(faceIndex + j, run[j])) return false;
+        const CPOLFace& f = run[slot];
         const int32_t key = multi ? f.subMaterial : 0;
         CPolyFace face;
         for (int k = 0; k < 3; ++k) {
@@ -335,7 +349,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         Group& g = groups[key];
         if (!g.mesh) {
           g.mesh = start(key);
-          g.mesh->faces.reserve(faceCounts[key]);
+          ReserveTable(g.mesh->faces, faceCounts[key]);
         }
         const auto collect = [&] {
           added.clear();
@@ -460,7 +474,7 @@ void CPolyData::AddTwoSidedFaces(RenderVertexIndex& index)
   for (auto& mesh : m_meshes) {
     if (!mesh || !mesh->twoSided) continue;
     const size_t count = mesh->faces.size();
-    mesh->faces.reserve(2 * count);
+    ReserveTable(mesh->faces, 2 * count);
     for (size_t i = 0; i < count; ++i) {
       CPolyFace copy = mesh->faces[i];
       for (auto& c : copy.corners) {

@@ -30,4 +30,13 @@ void UnmapLargeBlock(void* block, size_t bytes)
   if (block) munmap(block, bytes);
 }
 
+void AdviseLargePages(void* start, size_t bytes)
+{
+  const auto from = reinterpret_cast<uintptr_t>(start);
+  if (!start || from > UINTPTR_MAX - kLargePageBytes || bytes > UINTPTR_MAX - from) return;
+  const uintptr_t first = (from + kLargePageBytes - 1) & ~uintptr_t{kLargePageBytes - 1};
+  const uintptr_t end = (from + bytes) & ~uintptr_t{kLargePageBytes - 1};
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 }  // namespace platform::system

@@ -2,9 +2,11 @@
 // and damaged files, all through the test-side writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,15 +75,16 @@ TEST(POLData, FieldsFollowTheVersion)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.version);
     CPOLData pol;
-    ASSERT_TRUE(pol.Load(tw::WritePol(Full(c.version))));
+    const std::vector<uint8_t> image = tw::WritePol(Full(c.version));
+    ASSERT_TRUE(pol.Load(image));
     EXPECT_EQ(pol.GetVersion(), int32_t(c.version));
     ASSERT_EQ(pol.GetObjectCount(), 1);
     const CPOLObject& o = pol.GetObjects()[0];
     EXPECT_EQ(o.secondUV, c.secondUV);
     EXPECT_EQ(o.thirdUV, c.thirdUV);
     EXPECT_EQ(o.uvs.size(), c.uvFloats);
-    const CPOLFace* f = pol.GetFace(0, 0);
-    ASSERT_NE(f, nullptr);
+    const std::optional<CPOLFace> f = pol.GetFace(0, 0);
+    ASSERT_TRUE(f);
     EXPECT_EQ(f->colours[0], c.colour0);
     EXPECT_EQ(f->colours[1], c.colour1);
     EXPECT_EQ(f->extra[2], c.extra2);
@@ -90,6 +93,16 @@ TEST(POLData, FieldsFollowTheVersion)
     EXPECT_EQ(f->normals[1].x, 0.5f);
     EXPECT_EQ(f->subMaterial, 3);
     EXPECT_FLOAT_EQ(f->sortKey, 2 * kScale);
+    // A face read over another's values keeps none of them where the version has no field.
+    CPOLFace reused;
+    std::fill_n(&reused.uv[0][0], 9, 99);
+    std::fill_n(reused.extra, 3, uint8_t{99});
+    ASSERT_TRUE(o.faces.Read(0, reused));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(reused.uv[1][k], f->uv[1][k]);
+      EXPECT_EQ(reused.uv[2][k], f->uv[2][k]);
+      EXPECT_EQ(reused.extra[k], f->extra[k]);
+    }
     EXPECT_EQ(pol.GetMaterials()[0]->textures[0].scaleU, c.scaleU);
     // Bone id -2 is an i32 in versions 0-1 and a sign-extended i16 from 2: both match the
     // bone whose u32 id is 0xFFFFFFFE.
@@ -128,7 +141,8 @@ TEST(POLData, MaterialTreesOfBothLayouts)
     m.materials = {multi, two};
     if (version >= 4) m.materials.push_back(deep);
     CPOLData pol;
-    ASSERT_TRUE(pol.Load(tw::WritePol(m)));
+    const std::vector<uint8_t> image = tw::WritePol(m);
+    ASSERT_TRUE(pol.Load(image));
     const auto& mats = pol.GetMaterials();
     ASSERT_EQ(mats.size(), version >= 4 ? 3u : 2u);
     // Versions 0-3: a sub-material count of -1 marks a multi-material without children.
@@ -155,7 +169,8 @@ TEST(POLData, NestedBlocksAreDroppedButCountInTheRadius)
     o.nested = {nested, nested};
     m.objects = {o, std::nullopt, o};
     CPOLData pol;
-    ASSERT_TRUE(pol.Load(tw::WritePol(m))) << version;
+    const std::vector<uint8_t> image = tw::WritePol(m);
+    ASSERT_TRUE(pol.Load(image)) << version;
     EXPECT_EQ(pol.GetObjectCount(), 2);  // the empty slot counts but makes no object
     EXPECT_FLOAT_EQ(pol.GetMaxSquaredDistance(), 2500 * kScale * kScale);
   }
@@ -181,7 +196,8 @@ TEST(POLData, WeightsAreNormalisedAndCutToFour)
       m.objects = {o};
       for (int b = 1; b <= 6; ++b) m.bones.push_back({"b", uint32_t(b), 0xFFFFFFFFu, {}, {1, 0, 0, 0}});
       CPOLData pol;
-      ASSERT_TRUE(pol.Load(tw::WritePol(m)));
+      const std::vector<uint8_t> image = tw::WritePol(m);
+      ASSERT_TRUE(pol.Load(image));
       const auto& w = pol.GetVertex(0, 0)->weights;
       ASSERT_EQ(w.size(), c.out.size());
       for (size_t i = 0; i < w.size(); ++i) {
@@ -201,14 +217,16 @@ TEST(POLData, AVertexWithoutWeightsFailsWhenBonesExist)
   m.bones = {{"b", 1, 0xFFFFFFFFu, {}, {1, 0, 0, 0}}};
   std::vector<std::string> messages;
   CPOLData pol;
-  EXPECT_FALSE(pol.Load(tw::WritePol(m), [&](const std::string& text) { messages.push_back(text); }));
+  const std::vector<uint8_t> image = tw::WritePol(m);
+  EXPECT_FALSE(pol.Load(image, [&](const std::string& text) { messages.push_back(text); }));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(common::ToUtf8(messages[0]),
             "ボーンが存在するPOLデータにおいて、ボーン関連づけが存在しない頂点が含まれていました\n\nオブジェクト名 = "
             "[arm_L]");
   m.bones.clear();  // without bones the same vertex is fine
   CPOLData plain;
-  EXPECT_TRUE(plain.Load(tw::WritePol(m)));
+  const std::vector<uint8_t> boneless = tw::WritePol(m);
+  EXPECT_TRUE(plain.Load(boneless));
 }
 
 TEST(POLData, EmptyColourTableGivesWhiteCorners)
@@ -218,8 +236,11 @@ TEST(POLData, EmptyColourTableGivesWhiteCorners)
   m.objects[0]->faces[0].colours[0] = 12345;  // indices are still present, not used
   m.objects[0]->alphas.clear();
   CPOLData pol;
-  ASSERT_TRUE(pol.Load(tw::WritePol(m)));
-  for (uint32_t c : pol.GetFace(0, 0)->colours) EXPECT_EQ(c, 0xFFFFFFFFu);
+  const std::vector<uint8_t> image = tw::WritePol(m);
+  ASSERT_TRUE(pol.Load(image));
+  const std::optional<CPOLFace> f = pol.GetFace(0, 0);
+  ASSERT_TRUE(f);
+  for (uint32_t c : f->colours) EXPECT_EQ(c, 0xFFFFFFFFu);
 }
 
 TEST(POLData, FacesAreSortedByTheirLowestCorner)
@@ -235,10 +256,13 @@ TEST(POLData, FacesAreSortedByTheirLowestCorner)
   o.faces = {high, low, middle};
   m.objects = {o};
   CPOLData pol;
-  ASSERT_TRUE(pol.Load(tw::WritePol(m)));
+  const std::vector<uint8_t> image = tw::WritePol(m);
+  ASSERT_TRUE(pol.Load(image));
   EXPECT_EQ(pol.GetFace(0, 0)->vertices[1], 1);
   EXPECT_EQ(pol.GetFace(0, 1)->vertices[0], 2);
   EXPECT_EQ(pol.GetFace(0, 2)->vertices[1], 3);
+  EXPECT_FALSE(pol.GetFace(0, 3));
+  EXPECT_FALSE(pol.GetFace(0, -1));
 }
 
 TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
@@ -282,13 +306,15 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
   }
   m.objects = {o};
   CPOLData pol;
-  ASSERT_TRUE(pol.Load(tw::WritePol(m)));
+  const std::vector<uint8_t> image = tw::WritePol(m);
+  ASSERT_TRUE(pol.Load(image));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     const tw::PolFace& written = o.faces[i];
-    const CPOLFace* f = pol.GetFace(0, cases[i].placeAfterSort);
-    ASSERT_NE(f, nullptr);
+    const std::optional<CPOLFace> f = pol.GetFace(0, cases[i].placeAfterSort);
+    ASSERT_TRUE(f);
     EXPECT_EQ(f->subMaterial, written.subMaterial);
+    EXPECT_EQ(pol.GetObjects()[0].faces.SubMaterial(size_t(cases[i].placeAfterSort)), written.subMaterial);
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(f->vertices[k], written.vertices[k]);
       for (int set = 0; set < 3; ++set) EXPECT_EQ(f->uv[set][k], written.uv[set][k]);

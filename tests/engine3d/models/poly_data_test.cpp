@@ -134,7 +134,8 @@ std::vector<int32_t> LinearIndices(const CPOLData& pol)
   int32_t base = 0;
   for (size_t oi = 0; oi < pol.GetObjects().size(); ++oi) {
     const CPOLObject& o = pol.GetObjects()[oi];
-    for (const auto& f : o.faces)
+    CPOLFace f;
+    for (size_t fi = 0; o.faces.Read(fi, f); ++fi)
       for (int k = 0; k < 3; ++k) {
         const auto& n = f.normals[2 - k];
         const RenderVertex v{n.x, n.y, n.z, base + f.vertices[2 - k], int32_t(oi), 0};
@@ -196,7 +197,8 @@ TEST(PolyData, TheHashedLookUpGivesTheIndicesOfALinearSearch)
   m.objects.push_back(m.objects[0]);
   m.objects.push_back(Fan("fan", 40, {0}));
   CPOLData pol;
-  ASSERT_TRUE(pol.Load(tw::WritePol(m)));
+  const std::vector<uint8_t> image = tw::WritePol(m);
+  ASSERT_TRUE(pol.Load(image));
   const std::vector<int32_t> expected = LinearIndices(pol);
 
   Model model(m);
