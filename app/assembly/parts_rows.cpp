@@ -26,6 +26,7 @@
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "shell/components/engine_rows.h"
+#include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/ostrel/input_engine.h"
 
@@ -99,7 +100,7 @@ parts::engine::SEngineServices EngineServices()
   // The process's decoder outlives the parts engine; the reference taken here is not kept.
   services.decoder = GetDecodeCG();
   if (services.decoder) services.decoder->Release();
-  services.messageProgram = parts::library::ProgramMessageCalls();
+  services.messageProgram = parts::library::ProgramMessageCalls([] { return components::MessageSkipStore(); });
   services.readInput = [] {
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
     return input ? parts::core::ReadInputFrame(*input) : parts::core::SInputFrame();
