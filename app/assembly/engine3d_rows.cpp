@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/assembly/effect_sound_player.h"
+#include "app/assembly/graphics_rows.h"
 #include "contracts/components/engine_row_names.h"
+#include "contracts/graphics/cg_codec.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "engine3d/core/app_object.h"
@@ -11,7 +13,6 @@
 #include "engine3d/library/model_engine_library.h"
 #include "engine3d/library/torvin_engine_library.h"
 #include "foundation/filesystem/file_path.h"
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "services/usernotice/message_boxes.h"
@@ -50,7 +51,7 @@ std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   if (!mainSystem) return nullptr;
   auto* debugMode = static_cast<korv43vm::IDebugMode*>(mainSystem->GetInterface(&guids::IDebugMode));
   const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-  const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+  IDecodeCG2* decoder = ImageDecoder();
   IGraph* graph = GetGraph();
   if (!factory || !decoder || !graph || !components::ModelEngine()) return nullptr;
   filesystem::CFilePath base;
@@ -58,7 +59,7 @@ std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   filesystem::CFilePath development;
   development.SetDebugFirstDirectory();
   development.AddSeparator();
-  auto resources = std::make_unique<engine3d::data::CResourceManager>(factory.Get(), graph, decoder.Get(), debugMode);
+  auto resources = std::make_unique<engine3d::data::CResourceManager>(factory.Get(), graph, decoder, debugMode);
   if (!resources->Open(base.Get(), development.Get() + "3D")) return nullptr;
   return resources;
 }

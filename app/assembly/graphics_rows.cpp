@@ -31,6 +31,12 @@ T* Ask(IMainSystem* mainSystem, const GUID& guid)
   return mainSystem ? static_cast<T*>(mainSystem->GetInterface(&guid)) : nullptr;
 }
 
+common::CRef<IDecodeCG2>& OwnedImageDecoder()
+{
+  static common::CRef<IDecodeCG2> decoder;
+  return decoder;
+}
+
 common::CRef<cgmanager::CCGManager>& OwnedCGManager()
 {
   static common::CRef<cgmanager::CCGManager> manager;
@@ -59,6 +65,7 @@ bool InitTextSurfaces(IMainSystem* mainSystem)
 }  // namespace
 
 cgmanager::CCGManager* CGManager() { return OwnedCGManager().Get(); }
+IDecodeCG2* ImageDecoder() { return OwnedImageDecoder().Get(); }
 
 void InstallGraphicsEngines()
 {
@@ -80,9 +87,17 @@ void InstallGraphicsEngines()
   components::InstallEngine(contracts::kSoftwareGraphRow, graph);
 
   EngineRow decoder;
-  decoder.create = [](const components::ComponentContext&) { return CreateDecodeCG(); };
-  decoder.destroy = [] { return ReleaseCounted(&GetDecodeCG, &ReleaseDecodeCG); };
-  decoder.object = []() -> void* { return GetDecodeCG(); };
+  // Made over the factory as it is now; the decoder holds its own reference.
+  decoder.create = [](const components::ComponentContext&) {
+    const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    OwnedImageDecoder() = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
+    return true;
+  };
+  decoder.destroy = [] {
+    const common::CRef<IDecodeCG2> decoder = std::move(OwnedImageDecoder());
+    return decoder.Get() != nullptr;
+  };
+  decoder.object = []() -> void* { return ImageDecoder(); };
   components::InstallEngine(contracts::kImageDecoderRow, decoder);
 
   EngineRow text;
@@ -106,9 +121,8 @@ void InstallGraphicsEngines()
   // The CG archive's read failure is shown in the game's own box.
   cg.init = [](IMainSystem* mainSystem) {
     // The program's decoder and surface factory, made before the manager and gone after it.
-    const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
     const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    return CGManager() && CGManager()->Init(mainSystem, {decoder.Get(), factory.Get()},
+    return CGManager() && CGManager()->Init(mainSystem, {ImageDecoder(), factory.Get()},
                                             [](const std::string& text) { usernotice::ShowMessageBox(text); });
   };
   components::InstallEngine(contracts::kCGManagerRow, cg);

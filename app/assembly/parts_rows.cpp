@@ -8,12 +8,12 @@
 #include "app/assembly/sprite_rows.h"
 #include "contracts/components/engine_row_names.h"
 #include "contracts/folders/folder_interfaces.h"
+#include "contracts/graphics/cg_codec.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "engine3d/core/plugin_library.h"
 #include "foundation/common/path_text.h"
 #include "graphics/cgmanager/cg_manager.h"
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
@@ -97,9 +97,8 @@ parts::engine::SEngineServices EngineServices()
 {
   parts::engine::SEngineServices services;
   services.sprites = SpriteServices();
-  // The process's decoder outlives the parts engine; the reference taken here is not kept.
-  services.decoder = GetDecodeCG();
-  if (services.decoder) services.decoder->Release();
+  // The program's decoder outlives the parts engine.
+  services.decoder = ImageDecoder();
   services.messageProgram = parts::library::ProgramMessageCalls([] { return components::MessageSkipStore(); });
   services.readInput = [] {
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();

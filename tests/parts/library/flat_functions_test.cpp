@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/message_window_view.h"
 #include "parts/core/tree/plain_view_maker.h"
 #include "parts/flat/flat_sprite.h"
 #include "parts/sprites/parts_view.h"
+#include "tests/graphics/decodecg/test_decoder.h"
 #include "tests/parts/library/library_program.h"
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/writers/picture.h"
@@ -69,8 +69,7 @@ protected:
   {
     parts::sprites::InstallPlainView();
     CreateSurfaceFactory();
-    CreateDecodeCG();
-    m_decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    m_decoder = graphics_test::NewDecoder();
     flats.decoder = m_decoder.Get();
     flats.files["anim"] = AnimFlat();
     parts::flat::InstallFlatSprites();
@@ -80,7 +79,6 @@ protected:
   {
     parts::core::SetPlainViewMaker(nullptr);
     m_decoder.Reset();
-    ReleaseDecodeCG();
     ReleaseSurfaceFactory();
   }
 

@@ -99,12 +99,10 @@ protected:
     hero.objects = {Grid("body", 0.5f)};
     Write("hero/hero.pol", tw::WritePol(hero));
     Write("hero/magenta.png", SolidPng(255, 0, 255));
-    CreateDecodeCG();
   }
   void TearDown() override
   {
     LayerFixture::TearDown();
-    ReleaseDecodeCG();
     std::filesystem::remove_all(m_root);
   }
   void Write(const std::string& relative, const std::vector<uint8_t>& bytes)
@@ -116,7 +114,7 @@ protected:
   std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   {
     auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    auto decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
     auto resources =
         std::make_unique<engine3d::data::CResourceManager>(factory.Get(), &m_graph, decoder.Get(), &m_debug);
     if (!resources->Open(platform::fs::FromNative((m_root / "game").string()),
