@@ -14,21 +14,31 @@
 namespace assembly {
 namespace {
 
-// True when the object existed: the getters that add a reference are balanced here.
+// Lets go of a row's object; true when there was one.
 template <typename T>
-bool ReleaseCounted(T* (*get)(), void (*release)())
+bool ReleaseOwned(common::CRef<T>& owned)
 {
-  T* object = get();
-  if (!object) return false;
-  object->Release();
-  release();
-  return true;
+  const common::CRef<T> object = std::move(owned);
+  return object.Get() != nullptr;
+}
+
+// A row's object as the component supplier hands it out: with a reference for the caller.
+template <typename T>
+void* Supplied(T* object)
+{
+  return common::CRef<T>::Share(object).Detach();
 }
 
 template <typename T>
 T* Ask(IMainSystem* mainSystem, const GUID& guid)
 {
   return mainSystem ? static_cast<T*>(mainSystem->GetInterface(&guid)) : nullptr;
+}
+
+common::CRef<ISurfaceFactory>& OwnedSurfaceFactory()
+{
+  static common::CRef<ISurfaceFactory> factory;
+  return factory;
 }
 
 common::CRef<IDecodeCG2>& OwnedImageDecoder()
@@ -48,32 +58,32 @@ common::CRef<cgmanager::CCGManager>& OwnedCGManager()
 bool DestroyCGManager()
 {
   cgmanager::BindCGManager(nullptr);
-  common::CRef<cgmanager::CCGManager> manager = std::move(OwnedCGManager());
-  return manager.Get() != nullptr;
+  return ReleaseOwned(OwnedCGManager());
 }
 
 bool InitTextSurfaces(IMainSystem* mainSystem)
 {
-  ISurfaceFactory* factory = GetSurfaceFactory();
-  bool ok = InitTextSurfaceManager(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
-                                   Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), factory, GetGraph());
   // The factory outlives the manager in the component order, so the manager keeps it uncounted.
-  if (factory) factory->Release();
-  return ok;
+  return InitTextSurfaceManager(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
+                                Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), SurfaceFactory(), GetGraph());
 }
 
 }  // namespace
 
 cgmanager::CCGManager* CGManager() { return OwnedCGManager().Get(); }
 IDecodeCG2* ImageDecoder() { return OwnedImageDecoder().Get(); }
+ISurfaceFactory* SurfaceFactory() { return OwnedSurfaceFactory().Get(); }
 
 void InstallGraphicsEngines()
 {
   using components::EngineRow;
   EngineRow factory;
-  factory.create = [](const components::ComponentContext&) { return CreateSurfaceFactory(); };
-  factory.destroy = [] { return ReleaseCounted(&GetSurfaceFactory, &ReleaseSurfaceFactory); };
-  factory.object = []() -> void* { return GetSurfaceFactory(); };
+  factory.create = [](const components::ComponentContext&) {
+    OwnedSurfaceFactory() = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    return true;
+  };
+  factory.destroy = [] { return ReleaseOwned(OwnedSurfaceFactory()); };
+  factory.object = []() -> void* { return Supplied(SurfaceFactory()); };
   components::InstallEngine(contracts::kSurfaceFactoryRow, factory);
 
   EngineRow graph;
@@ -89,15 +99,11 @@ void InstallGraphicsEngines()
   EngineRow decoder;
   // Made over the factory as it is now; the decoder holds its own reference.
   decoder.create = [](const components::ComponentContext&) {
-    const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    OwnedImageDecoder() = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
+    OwnedImageDecoder() = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(SurfaceFactory()));
     return true;
   };
-  decoder.destroy = [] {
-    const common::CRef<IDecodeCG2> decoder = std::move(OwnedImageDecoder());
-    return decoder.Get() != nullptr;
-  };
-  decoder.object = []() -> void* { return ImageDecoder(); };
+  decoder.destroy = [] { return ReleaseOwned(OwnedImageDecoder()); };
+  decoder.object = []() -> void* { return Supplied(ImageDecoder()); };
   components::InstallEngine(contracts::kImageDecoderRow, decoder);
 
   EngineRow text;
@@ -121,8 +127,7 @@ void InstallGraphicsEngines()
   // The CG archive's read failure is shown in the game's own box.
   cg.init = [](IMainSystem* mainSystem) {
     // The program's decoder and surface factory, made before the manager and gone after it.
-    const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    return CGManager() && CGManager()->Init(mainSystem, {ImageDecoder(), factory.Get()},
+    return CGManager() && CGManager()->Init(mainSystem, {ImageDecoder(), SurfaceFactory()},
                                             [](const std::string& text) { usernotice::ShowMessageBox(text); });
   };
   components::InstallEngine(contracts::kCGManagerRow, cg);

@@ -2,6 +2,7 @@
 // The software graphics rows of the component order: the surface factory, the pixel
 // operations, the picture decoder, the text-surface manager and the CG manager.
 class IDecodeCG2;
+class ISurfaceFactory;
 
 namespace cgmanager {
 class CCGManager;
@@ -15,8 +16,9 @@ void InstallGraphicsEngines();
 // its script library meanwhile; null while there is none.
 cgmanager::CCGManager* CGManager();
 
-// The program's picture decoder, owned by its row from creation to destruction (uncounted
-// for the caller); null while there is none.
+// The program's picture decoder and surface factory, each owned by its row from creation
+// to destruction (uncounted for the caller); null while there is none.
 IDecodeCG2* ImageDecoder();
+ISurfaceFactory* SurfaceFactory();
 
 }  // namespace assembly

@@ -18,7 +18,6 @@
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/library/parts_engine_dispatch.h"
@@ -59,9 +58,8 @@ IMainSystem*& PartsMainSystem()
 parts::sprites::SSpriteServices SpriteServices()
 {
   parts::sprites::SSpriteServices services;
-  // The process's factory outlives the parts engine; the reference taken here is not kept.
-  services.factory = GetSurfaceFactory();
-  if (services.factory) services.factory->Release();
+  // The program's factory outlives the parts engine.
+  services.factory = SurfaceFactory();
   services.graph = GetGraph();
   services.cgManager = CGManager();
   services.sceneSource = []() -> spriteengine::CSceneRenderer* {

@@ -48,7 +48,6 @@ protected:
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
     report::LogSinkCache() = &m_reports;
-    CreateSurfaceFactory();
     m_archives = MakeOPKFactory();
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
     m_manager = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
@@ -56,7 +55,6 @@ protected:
   void TearDown() override
   {
     m_manager.Reset();
-    ReleaseSurfaceFactory();
     report::LogSinkCache() = nullptr;
     std::filesystem::remove_all(m_folder);
   }

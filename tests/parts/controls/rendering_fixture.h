@@ -44,8 +44,7 @@ protected:
     SceneTest::SetUp();
     if (HasFatalFailure()) return;
     m_ready = true;
-    ASSERT_TRUE(CreateSurfaceFactory());
-    m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    m_factory = common::CRef<ISurfaceFactory>::Share(testsupport::parts::TestSurfaceFactory());
     ASSERT_TRUE(CreateTextSurfaceManager());
     GetTextSurfaceManager()->Configure(m_factory.Get(), GetGraph(), "");
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
@@ -74,7 +73,6 @@ protected:
     m_services = {};
     DestroyTextSurfaceManager();
     m_factory.Reset();
-    ReleaseSurfaceFactory();
     SceneTest::TearDown();
   }
 

@@ -55,7 +55,6 @@ protected:
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
-    CreateSurfaceFactory();
     m_archives = MakeOPKFactory();
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
     m_manager = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
@@ -90,7 +89,6 @@ protected:
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
     m_manager.Reset();
-    ReleaseSurfaceFactory();
     std::filesystem::remove_all(m_folder);
   }
 

@@ -98,7 +98,6 @@ protected:
   void SetUp() override
   {
     SceneTest::SetUp();
-    CreateSurfaceFactory();
     m_decoder = graphics_test::NewDecoder();
     m_flats.decoder = m_decoder.Get();
     m_flats.bytes = TwoFrameFlat();
@@ -120,7 +119,6 @@ protected:
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
     m_decoder.Reset();
-    ReleaseSurfaceFactory();
   }
 
   parts::core::CGUIComponent& Part(int32_t n) { return *m_table->GetOrCreateComponent(n); }

@@ -258,7 +258,6 @@ TEST_F(ConstructionFunctions, ShortOrMisplacedStepArraysChangeNothing)
 
 TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
 {
-  ASSERT_TRUE(CreateSurfaceFactory());
   ASSERT_TRUE(CreateGraph());
   engine.sprites = testsupport::parts::ProcessSpriteServices();
   engine.sprites.constructionMaker = &engine.Engine().GetConstructionMaker();
@@ -280,7 +279,6 @@ TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
   const bool ran = p.Run(run);
   engine.sprites = {};
   DestroyGraph();
-  ReleaseSurfaceFactory();
   ASSERT_TRUE(ran);
   EXPECT_TRUE(p.BoolAt(empty));
   EXPECT_FALSE(p.BoolAt(noPart));

@@ -68,7 +68,6 @@ protected:
   FlatFunctions()
   {
     parts::sprites::InstallPlainView();
-    CreateSurfaceFactory();
     m_decoder = graphics_test::NewDecoder();
     flats.decoder = m_decoder.Get();
     flats.files["anim"] = AnimFlat();
@@ -79,7 +78,6 @@ protected:
   {
     parts::core::SetPlainViewMaker(nullptr);
     m_decoder.Reset();
-    ReleaseSurfaceFactory();
   }
 
   common::CRef<IDecodeCG2> m_decoder;

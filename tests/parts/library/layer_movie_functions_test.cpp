@@ -30,7 +30,6 @@ protected:
   void SetUp() override
   {
     parts::sprites::InstallPlainView();
-    ASSERT_TRUE(CreateSurfaceFactory());
     ASSERT_TRUE(CreateGraph());
     engine.sprites = testsupport::parts::ProcessSpriteServices();
     IInterface* manager = engine.Engine().GetDrawD3DPluginManager(guids::IDrawD3DPluginManager);
@@ -50,7 +49,6 @@ protected:
     parts::sprites::Set3DPluginLibrary(nullptr);
     engine.sprites = {};
     DestroyGraph();
-    ReleaseSurfaceFactory();
     parts::core::SetPlainViewMaker(nullptr);
     std::filesystem::remove_all(m_dir);
   }

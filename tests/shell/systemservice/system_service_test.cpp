@@ -100,13 +100,14 @@ public:
 class Supplier : public IComponentSupplier {
 public:
   MainSystem* main = nullptr;
+  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   int AddRef() override { return 1; }
   int Release() override { return 1; }
   IMainSystem* GetMainSystem() override { return main; }
   void* GetComponent(const GUID* guid) override
   {
     if (*guid == guids::IGraph) return GetGraph();
-    if (*guid == guids::ISurfaceFactory) return GetSurfaceFactory();
+    if (*guid == guids::ISurfaceFactory) return common::CRef<ISurfaceFactory>::Share(factory.Get()).Detach();
     return nullptr;
   }
 };
@@ -126,13 +127,11 @@ protected:
   void SetUp() override
   {
     CreateGraph();
-    CreateSurfaceFactory();
     supplier.main = &main;
   }
   void TearDown() override
   {
     systemservice::SetScreenCapture(nullptr);
-    ReleaseSurfaceFactory();
     DestroyGraph();
   }
   MainSystem main;

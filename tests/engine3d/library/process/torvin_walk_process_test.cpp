@@ -15,6 +15,7 @@
 #include "engine3d/library/torvin_engine_library.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "platform/fs/path.h"
 #include "tests/engine3d/core/layer_fixture.h"
 #include "tests/engine3d/library/torvin_fixture.h"
@@ -113,7 +114,7 @@ protected:
   }
   std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   {
-    auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
     auto decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
     auto resources =
         std::make_unique<engine3d::data::CResourceManager>(factory.Get(), &m_graph, decoder.Get(), &m_debug);
