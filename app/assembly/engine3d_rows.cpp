@@ -6,6 +6,7 @@
 #include "app/assembly/graphics_rows.h"
 #include "contracts/components/engine_row_names.h"
 #include "contracts/graphics/cg_codec.h"
+#include "contracts/graphics/graph.h"
 #include "contracts/graphics/surface.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
@@ -14,7 +15,6 @@
 #include "engine3d/library/model_engine_library.h"
 #include "engine3d/library/torvin_engine_library.h"
 #include "foundation/filesystem/file_path.h"
-#include "graphics/graph/graph.h"
 #include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
@@ -52,7 +52,7 @@ std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   auto* debugMode = static_cast<korv43vm::IDebugMode*>(mainSystem->GetInterface(&guids::IDebugMode));
   ISurfaceFactory* factory = SurfaceFactory();
   IDecodeCG2* decoder = ImageDecoder();
-  IGraph* graph = GetGraph();
+  IGraph* graph = SoftwareGraph();
   if (!factory || !decoder || !graph || !components::ModelEngine()) return nullptr;
   filesystem::CFilePath base;
   base.SetStartDirectory();

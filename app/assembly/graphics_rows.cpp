@@ -1,5 +1,7 @@
 #include "app/assembly/graphics_rows.h"
 
+#include <memory>
+
 #include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
 #include "graphics/cgmanager/cg_manager.h"
@@ -41,6 +43,12 @@ common::CRef<ISurfaceFactory>& OwnedSurfaceFactory()
   return factory;
 }
 
+std::unique_ptr<graph::CGraph>& OwnedGraph()
+{
+  static std::unique_ptr<graph::CGraph> graph;
+  return graph;
+}
+
 common::CRef<IDecodeCG2>& OwnedImageDecoder()
 {
   static common::CRef<IDecodeCG2> decoder;
@@ -65,7 +73,7 @@ bool InitTextSurfaces(IMainSystem* mainSystem)
 {
   // The factory outlives the manager in the component order, so the manager keeps it uncounted.
   return InitTextSurfaceManager(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
-                                Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), SurfaceFactory(), GetGraph());
+                                Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), SurfaceFactory(), SoftwareGraph());
 }
 
 }  // namespace
@@ -73,6 +81,7 @@ bool InitTextSurfaces(IMainSystem* mainSystem)
 cgmanager::CCGManager* CGManager() { return OwnedCGManager().Get(); }
 IDecodeCG2* ImageDecoder() { return OwnedImageDecoder().Get(); }
 ISurfaceFactory* SurfaceFactory() { return OwnedSurfaceFactory().Get(); }
+IGraph* SoftwareGraph() { return OwnedGraph().get(); }
 
 void InstallGraphicsEngines()
 {
@@ -87,13 +96,16 @@ void InstallGraphicsEngines()
   components::InstallEngine(contracts::kSurfaceFactoryRow, factory);
 
   EngineRow graph;
-  graph.create = [](const components::ComponentContext&) { return CreateGraph(); };
-  graph.destroy = [] {
-    if (!GetGraph()) return false;
-    DestroyGraph();
+  graph.create = [](const components::ComponentContext&) {
+    OwnedGraph() = std::make_unique<graph::CGraph>();
     return true;
   };
-  graph.object = []() -> void* { return GetGraph(); };
+  graph.destroy = [] {
+    const std::unique_ptr<graph::CGraph> gone = std::move(OwnedGraph());
+    return gone != nullptr;
+  };
+  // Not counted.
+  graph.object = []() -> void* { return SoftwareGraph(); };
   components::InstallEngine(contracts::kSoftwareGraphRow, graph);
 
   EngineRow decoder;

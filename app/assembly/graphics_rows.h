@@ -3,6 +3,7 @@
 // operations, the picture decoder, the text-surface manager and the CG manager.
 class IDecodeCG2;
 class ISurfaceFactory;
+class IGraph;
 
 namespace cgmanager {
 class CCGManager;
@@ -16,9 +17,10 @@ void InstallGraphicsEngines();
 // its script library meanwhile; null while there is none.
 cgmanager::CCGManager* CGManager();
 
-// The program's picture decoder and surface factory, each owned by its row from creation
-// to destruction (uncounted for the caller); null while there is none.
+// The program's picture decoder, surface factory and software graph, each owned by its row
+// from creation to destruction (uncounted for the caller); null while there is none.
 IDecodeCG2* ImageDecoder();
 ISurfaceFactory* SurfaceFactory();
+IGraph* SoftwareGraph();
 
 }  // namespace assembly

@@ -9,12 +9,12 @@
 #include "contracts/components/engine_row_names.h"
 #include "contracts/folders/folder_interfaces.h"
 #include "contracts/graphics/cg_codec.h"
+#include "contracts/graphics/graph.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "engine3d/core/plugin_library.h"
 #include "foundation/common/path_text.h"
 #include "graphics/cgmanager/cg_manager.h"
-#include "graphics/graph/graph.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
@@ -60,7 +60,7 @@ parts::sprites::SSpriteServices SpriteServices()
   parts::sprites::SSpriteServices services;
   // The program's factory outlives the parts engine.
   services.factory = SurfaceFactory();
-  services.graph = GetGraph();
+  services.graph = SoftwareGraph();
   services.cgManager = CGManager();
   services.sceneSource = []() -> spriteengine::CSceneRenderer* {
     spriteengine::CMerritEngine* engine = SpriteEngine();

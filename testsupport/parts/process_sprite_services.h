@@ -1,7 +1,6 @@
 #pragma once
-// The sprites' services over the test program's surface factory and the software graph a
-// test made for the whole process (null while not made), with the scene given and no CG
-// manager. Taken when called: a fixture calls it after making the graph.
+// The sprites' services over the test program's surface factory and software graph, with
+// the scene given and no CG manager.
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/sprites/sprite_services.h"
@@ -15,22 +14,28 @@ inline ISurfaceFactory* TestSurfaceFactory()
   return factory;
 }
 
+// A software graph for the whole test program, made on first use with the processor's
+// paths; no product code changes them.
+inline IGraph* TestGraph()
+{
+  static graph::CGraph* const software = new graph::CGraph;
+  return software;
+}
+
 inline ::parts::sprites::SSpriteServices ProcessSpriteServices(spriteengine::CSceneRenderer* scene = nullptr)
 {
   ::parts::sprites::SSpriteServices services;
   services.factory = TestSurfaceFactory();
-  services.graph = GetGraph();
+  services.graph = TestGraph();
   services.scene = scene;
   return services;
 }
 
-// The services over the test program's surface factory and a software graph made for the
-// whole process on first use, reports dropped: for fuzzers and benchmarks, which run
-// without a fixture.
+// The services over the test program's surface factory and software graph, reports
+// dropped: for fuzzers and benchmarks, which run without a fixture.
 inline const ::parts::sprites::SSpriteServices& QuietProcessSpriteServices()
 {
   static const ::parts::sprites::SSpriteServices services = [] {
-    CreateGraph();
     ::parts::sprites::SSpriteServices s = ProcessSpriteServices();
     s.report = [](const std::string&) {};
     return s;

@@ -73,7 +73,6 @@ class EngineDrawingTest : public EngineTest {
 protected:
   void SetUp() override
   {
-    CreateGraph();
     glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kWidth;
     s.viewHeight = s.backBufferHeight = kHeight;
@@ -91,7 +90,6 @@ protected:
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
     m_graph->ClearPlugins();
     EXPECT_EQ(m_graph->Release(), 0) << "the plug-in gave its reference back";
-    DestroyGraph();
   }
 
   // A sprite showing `picture` 1:1 at view pixel (x, y), held by the test.
