@@ -82,19 +82,15 @@ struct Game {
         (folder / "gameCG.opk").string(),
         testsupport::archive::WriteArchiveV3({{{"bg", BaseFile()}, {"ev", DifferenceFile()}}}));
     filesystem::CFilePath::InitStartDirectory(folder.string());
-    CreateSurfaceFactory();
-    CreateDecodeCG();
   }
   ~Game() { std::filesystem::remove_all(folder); }
   // A fresh start-up: an empty cache.
-  void Restart()
-  {
-    const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
-    const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    manager->Init(&mainSystem, {decoder.Get(), factory.Get()}, {});
-  }
+  void Restart() { manager->Init(&mainSystem, {decoder.Get(), factory.Get()}, {}); }
 
   std::filesystem::path folder;
+  const common::CRef<ISurfaceFactory> factory =
+      common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+  const common::CRef<IDecodeCG2> decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
   BenchMainSystem mainSystem;
   const common::CRef<cgmanager::CCGManager> manager =
       common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
@@ -108,15 +104,13 @@ Game& TheGame()
 
 void QntDecodeAlone(benchmark::State& state)
 {
-  TheGame();
-  IDecodeCG2* decoder = GetDecodeCG();
+  IDecodeCG2* decoder = TheGame().decoder.Get();
   for (auto _ : state) {
     ICGSurface* s = decoder->Decode(BaseFile().data(), int(BaseFile().size()));
     if (!s) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(s);
     if (s) s->Release();
   }
-  decoder->Release();
 }
 
 void Load(benchmark::State& state, const char* name, bool cached)
@@ -165,13 +159,10 @@ std::pair<uint64_t, uint64_t> Loaded(const char* name)
 
 void CheckOutputs()
 {
-  TheGame();
-  IDecodeCG2* decoder = GetDecodeCG();
-  ICGSurface* decoded = decoder->Decode(BaseFile().data(), int(BaseFile().size()));
+  ICGSurface* decoded = TheGame().decoder->Decode(BaseFile().data(), int(BaseFile().size()));
   bench::Require(decoded != nullptr, "the QNT does not decode");
   const uint64_t base = PixelHash(decoded);
   decoded->Release();
-  decoder->Release();
   const auto [qnt, qntCached] = Loaded("bg");
   bench::RequireSame(qnt, base, "LoadCG of the QNT / the decoder's pixels");
   bench::RequireSame(qntCached, base, "cached LoadCG of the QNT / the decoder's pixels");

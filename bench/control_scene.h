@@ -27,10 +27,11 @@ struct CControlScene {
   CControlScene(int w, int h, const char* fontPackName) : gl(w, h)
   {
     CreateTextSurfaceManager();
-    GetTextSurfaceManager()->Configure(factory.Get(), GetGraph(), WriteBenchFontPack(fontPackName));
+    GetTextSurfaceManager()->Configure(factory.Get(), testsupport::parts::TestGraph(),
+                                       WriteBenchFontPack(fontPackName));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = factory.Get();
-    services.graph = GetGraph();
+    services.graph = testsupport::parts::TestGraph();
     services.scene = gl.scene;
     services.surfaces = &surfaces;
     services.constructionMaker = &maker;

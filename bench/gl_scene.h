@@ -22,7 +22,6 @@ namespace bench {
 struct CGlScene {
   CGlScene(int w, int h) : width(w), height(h)
   {
-    CreateGraph();
     std::string why;
     context = platform::gpu::CGlContext::CreateHidden(width, height, &why);
     if (!context) {

@@ -64,7 +64,6 @@ public:
 struct Setup {
   Setup()
   {
-    CreateGraph();
     std::string why;
     context = platform::gpu::CGlContext::CreateHidden(kW, kH, &why);
     if (!context) {

@@ -126,7 +126,6 @@ struct SPeerDraw {
 struct Setup {
   Setup()
   {
-    bench::Require(CreateGraph(), "no software graph");
     std::string why;
     context = platform::gpu::CGlContext::CreateHidden(kW, kH, &why);
     if (!context) {

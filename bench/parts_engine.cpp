@@ -143,7 +143,6 @@ BENCHMARK(FlatFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-  CreateGraph();
   CheckOutputs();
   bench::Initialize(&argc, argv, 5);
   BestTimeReporter reporter;
@@ -152,6 +151,5 @@ int main(int argc, char** argv)
   reporter.PrintMinMedianRatio("1,000 CG parts, 3 controllers", "UpdatePartsEngine/1000", "FlatFloor/1000");
   reporter.PrintMinMedianRatio("10,000 CG parts, 3 controllers", "UpdatePartsEngine/10000", "FlatFloor/10000");
   benchmark::Shutdown();
-  DestroyGraph();
   return 0;
 }

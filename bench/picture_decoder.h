@@ -8,9 +8,8 @@ namespace bench {
 inline IDecodeCG* PictureDecoder()
 {
   static IDecodeCG* decoder = [] {
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    return static_cast<IDecodeCG*>(GetDecodeCG());
+    const auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    return static_cast<IDecodeCG*>(new decodecg::CDecodeCG(factory.Get()));
   }();
   return decoder;
 }

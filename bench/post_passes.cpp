@@ -128,7 +128,6 @@ GLuint PeerComposeProgram()
 struct Setup {
   Setup()
   {
-    CreateGraph();
     std::string why;
     context = platform::gpu::CGlContext::CreateHidden(kW, kH, &why);
     if (!context) {

@@ -38,7 +38,6 @@ struct World {
 
   World()
   {
-    CreateGraph();
     std::string why;
     context = platform::gpu::CGlContext::CreateHidden(64, 64, &why);
     if (!context) {

@@ -88,7 +88,6 @@ struct SdlPeer {
 struct Setup {
   Setup()
   {
-    CreateGraph();
     std::string why;
     context = platform::gpu::CGlContext::CreateHidden(kW, kH, &why);
     if (!context) {

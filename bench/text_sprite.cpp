@@ -76,7 +76,8 @@ struct Setup {
   Setup() : gl(kW, kH)
   {
     CreateTextSurfaceManager();
-    GetTextSurfaceManager()->Configure(&factory, GetGraph(), bench::WriteBenchFontPack("brenvik-bench-text.fnl"));
+    GetTextSurfaceManager()->Configure(&factory, testsupport::parts::TestGraph(),
+                                       bench::WriteBenchFontPack("brenvik-bench-text.fnl"));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = &factory;
     services.scene = gl.scene;

@@ -56,7 +56,6 @@ constexpr int64_t kBytes = int64_t(kW) * kH * 4;
 struct Setup {
   Setup()
   {
-    CreateGraph();
     device.Create(testsupport::gpu::SharedGlContext(), 64, 64, 0, false);
     device.BuildSamplerStates();
     surface = surfacefactory::CSurface::Create(kW, kH, true, true);

@@ -32,7 +32,6 @@ constexpr int kW = 1280, kH = 720;
 struct Setup {
   Setup()
   {
-    CreateGraph();
     // One device on the context: the engine's, so that both paths keep its caches true.
     glrenderer::GraphEngineSettings settings;
     settings.viewWidth = settings.backBufferWidth = kW;

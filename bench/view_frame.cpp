@@ -421,7 +421,6 @@ struct World {
 
   World()
   {
-    CreateGraph();
     std::string why;
     context = platform::gpu::CGlContext::CreateHidden(kW, kH, &why);
     if (!context) {

@@ -10,12 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  static IDecodeCG* decoder = [] {
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    return static_cast<IDecodeCG*>(GetDecodeCG());
-  }();
-  static ISurfaceFactory* factory = GetSurfaceFactory();
+  // Kept for the run.
+  static ISurfaceFactory* factory = new surfacefactory::CSurfaceFactory;
+  static IDecodeCG* decoder = new decodecg::CDecodeCG(factory);
   auto inflater = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
   cgmanager::CDCFDecoder reader(inflater.Get());
   cgmanager::DCFContents contents;

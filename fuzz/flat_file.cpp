@@ -12,10 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+  // Kept for the run; the decoder holds its factory.
   static IDecodeCG* decoder = [] {
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    return static_cast<IDecodeCG*>(GetDecodeCG());
+    const auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    return static_cast<IDecodeCG*>(new decodecg::CDecodeCG(factory.Get()));
   }();
   auto* flat = new parts::flat::CFlatData;
   const bool ok = flat->Read({data, size}, decoder);

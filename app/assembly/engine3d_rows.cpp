@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "app/assembly/effect_sound_player.h"
+#include "app/assembly/graphics_rows.h"
 #include "contracts/components/engine_row_names.h"
+#include "contracts/graphics/cg_codec.h"
+#include "contracts/graphics/graph.h"
+#include "contracts/graphics/surface.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "engine3d/core/app_object.h"
@@ -11,9 +15,6 @@
 #include "engine3d/library/model_engine_library.h"
 #include "engine3d/library/torvin_engine_library.h"
 #include "foundation/filesystem/file_path.h"
-#include "graphics/decodecg/decode_cg.h"
-#include "graphics/graph/graph.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
 #include "shell/components/stand_ins.h"
@@ -49,16 +50,16 @@ std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   IMainSystem* mainSystem = Engine3D().mainSystem;
   if (!mainSystem) return nullptr;
   auto* debugMode = static_cast<korv43vm::IDebugMode*>(mainSystem->GetInterface(&guids::IDebugMode));
-  const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-  const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
-  IGraph* graph = GetGraph();
+  ISurfaceFactory* factory = SurfaceFactory();
+  IDecodeCG2* decoder = ImageDecoder();
+  IGraph* graph = SoftwareGraph();
   if (!factory || !decoder || !graph || !components::ModelEngine()) return nullptr;
   filesystem::CFilePath base;
   base.SetStartDirectory();
   filesystem::CFilePath development;
   development.SetDebugFirstDirectory();
   development.AddSeparator();
-  auto resources = std::make_unique<engine3d::data::CResourceManager>(factory.Get(), graph, decoder.Get(), debugMode);
+  auto resources = std::make_unique<engine3d::data::CResourceManager>(factory, graph, decoder, debugMode);
   if (!resources->Open(base.Get(), development.Get() + "3D")) return nullptr;
   return resources;
 }

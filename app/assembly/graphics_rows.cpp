@@ -1,5 +1,7 @@
 #include "app/assembly/graphics_rows.h"
 
+#include <memory>
+
 #include "contracts/components/engine_row_names.h"
 #include "contracts/mainsystem/guids.h"
 #include "graphics/cgmanager/cg_manager.h"
@@ -14,21 +16,43 @@
 namespace assembly {
 namespace {
 
-// True when the object existed: the getters that add a reference are balanced here.
+// Lets go of a row's object; true when there was one.
 template <typename T>
-bool ReleaseCounted(T* (*get)(), void (*release)())
+bool ReleaseOwned(common::CRef<T>& owned)
 {
-  T* object = get();
-  if (!object) return false;
-  object->Release();
-  release();
-  return true;
+  const common::CRef<T> object = std::move(owned);
+  return object.Get() != nullptr;
+}
+
+// A row's object as the component supplier hands it out: with a reference for the caller.
+template <typename T>
+void* Supplied(T* object)
+{
+  return common::CRef<T>::Share(object).Detach();
 }
 
 template <typename T>
 T* Ask(IMainSystem* mainSystem, const GUID& guid)
 {
   return mainSystem ? static_cast<T*>(mainSystem->GetInterface(&guid)) : nullptr;
+}
+
+common::CRef<ISurfaceFactory>& OwnedSurfaceFactory()
+{
+  static common::CRef<ISurfaceFactory> factory;
+  return factory;
+}
+
+std::unique_ptr<graph::CGraph>& OwnedGraph()
+{
+  static std::unique_ptr<graph::CGraph> graph;
+  return graph;
+}
+
+common::CRef<IDecodeCG2>& OwnedImageDecoder()
+{
+  static common::CRef<IDecodeCG2> decoder;
+  return decoder;
 }
 
 common::CRef<cgmanager::CCGManager>& OwnedCGManager()
@@ -42,47 +66,56 @@ common::CRef<cgmanager::CCGManager>& OwnedCGManager()
 bool DestroyCGManager()
 {
   cgmanager::BindCGManager(nullptr);
-  common::CRef<cgmanager::CCGManager> manager = std::move(OwnedCGManager());
-  return manager.Get() != nullptr;
+  return ReleaseOwned(OwnedCGManager());
 }
 
 bool InitTextSurfaces(IMainSystem* mainSystem)
 {
-  ISurfaceFactory* factory = GetSurfaceFactory();
-  bool ok = InitTextSurfaceManager(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
-                                   Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), factory, GetGraph());
   // The factory outlives the manager in the component order, so the manager keeps it uncounted.
-  if (factory) factory->Release();
-  return ok;
+  return InitTextSurfaceManager(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
+                                Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), SurfaceFactory(), SoftwareGraph());
 }
 
 }  // namespace
 
 cgmanager::CCGManager* CGManager() { return OwnedCGManager().Get(); }
+IDecodeCG2* ImageDecoder() { return OwnedImageDecoder().Get(); }
+ISurfaceFactory* SurfaceFactory() { return OwnedSurfaceFactory().Get(); }
+IGraph* SoftwareGraph() { return OwnedGraph().get(); }
 
 void InstallGraphicsEngines()
 {
   using components::EngineRow;
   EngineRow factory;
-  factory.create = [](const components::ComponentContext&) { return CreateSurfaceFactory(); };
-  factory.destroy = [] { return ReleaseCounted(&GetSurfaceFactory, &ReleaseSurfaceFactory); };
-  factory.object = []() -> void* { return GetSurfaceFactory(); };
+  factory.create = [](const components::ComponentContext&) {
+    OwnedSurfaceFactory() = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    return true;
+  };
+  factory.destroy = [] { return ReleaseOwned(OwnedSurfaceFactory()); };
+  factory.object = []() -> void* { return Supplied(SurfaceFactory()); };
   components::InstallEngine(contracts::kSurfaceFactoryRow, factory);
 
   EngineRow graph;
-  graph.create = [](const components::ComponentContext&) { return CreateGraph(); };
-  graph.destroy = [] {
-    if (!GetGraph()) return false;
-    DestroyGraph();
+  graph.create = [](const components::ComponentContext&) {
+    OwnedGraph() = std::make_unique<graph::CGraph>();
     return true;
   };
-  graph.object = []() -> void* { return GetGraph(); };
+  graph.destroy = [] {
+    const std::unique_ptr<graph::CGraph> gone = std::move(OwnedGraph());
+    return gone != nullptr;
+  };
+  // Not counted.
+  graph.object = []() -> void* { return SoftwareGraph(); };
   components::InstallEngine(contracts::kSoftwareGraphRow, graph);
 
   EngineRow decoder;
-  decoder.create = [](const components::ComponentContext&) { return CreateDecodeCG(); };
-  decoder.destroy = [] { return ReleaseCounted(&GetDecodeCG, &ReleaseDecodeCG); };
-  decoder.object = []() -> void* { return GetDecodeCG(); };
+  // Made over the factory as it is now; the decoder holds its own reference.
+  decoder.create = [](const components::ComponentContext&) {
+    OwnedImageDecoder() = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(SurfaceFactory()));
+    return true;
+  };
+  decoder.destroy = [] { return ReleaseOwned(OwnedImageDecoder()); };
+  decoder.object = []() -> void* { return Supplied(ImageDecoder()); };
   components::InstallEngine(contracts::kImageDecoderRow, decoder);
 
   EngineRow text;
@@ -106,9 +139,7 @@ void InstallGraphicsEngines()
   // The CG archive's read failure is shown in the game's own box.
   cg.init = [](IMainSystem* mainSystem) {
     // The program's decoder and surface factory, made before the manager and gone after it.
-    const auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
-    const auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    return CGManager() && CGManager()->Init(mainSystem, {decoder.Get(), factory.Get()},
+    return CGManager() && CGManager()->Init(mainSystem, {ImageDecoder(), SurfaceFactory()},
                                             [](const std::string& text) { usernotice::ShowMessageBox(text); });
   };
   components::InstallEngine(contracts::kCGManagerRow, cg);

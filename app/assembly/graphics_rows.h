@@ -1,6 +1,10 @@
 #pragma once
 // The software graphics rows of the component order: the surface factory, the pixel
 // operations, the picture decoder, the text-surface manager and the CG manager.
+class IDecodeCG2;
+class ISurfaceFactory;
+class IGraph;
+
 namespace cgmanager {
 class CCGManager;
 }
@@ -12,5 +16,11 @@ void InstallGraphicsEngines();
 // The program's CG manager, owned by its row from creation to destruction and bound to
 // its script library meanwhile; null while there is none.
 cgmanager::CCGManager* CGManager();
+
+// The program's picture decoder, surface factory and software graph, each owned by its row
+// from creation to destruction (uncounted for the caller); null while there is none.
+IDecodeCG2* ImageDecoder();
+ISurfaceFactory* SurfaceFactory();
+IGraph* SoftwareGraph();
 
 }  // namespace assembly

@@ -8,17 +8,16 @@
 #include "app/assembly/sprite_rows.h"
 #include "contracts/components/engine_row_names.h"
 #include "contracts/folders/folder_interfaces.h"
+#include "contracts/graphics/cg_codec.h"
+#include "contracts/graphics/graph.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/startup/ini_interfaces.h"
 #include "engine3d/core/plugin_library.h"
 #include "foundation/common/path_text.h"
 #include "graphics/cgmanager/cg_manager.h"
-#include "graphics/decodecg/decode_cg.h"
-#include "graphics/graph/graph.h"
 #include "graphics/spriteengine/merrit_engine.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
 #include "graphics/spriteengine/scene_renderer.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/library/parts_engine_dispatch.h"
@@ -26,6 +25,7 @@
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "shell/components/engine_rows.h"
+#include "shell/components/shell_components.h"
 #include "shell/components/stand_ins.h"
 #include "shell/ostrel/input_engine.h"
 
@@ -58,10 +58,9 @@ IMainSystem*& PartsMainSystem()
 parts::sprites::SSpriteServices SpriteServices()
 {
   parts::sprites::SSpriteServices services;
-  // The process's factory outlives the parts engine; the reference taken here is not kept.
-  services.factory = GetSurfaceFactory();
-  if (services.factory) services.factory->Release();
-  services.graph = GetGraph();
+  // The program's factory outlives the parts engine.
+  services.factory = SurfaceFactory();
+  services.graph = SoftwareGraph();
   services.cgManager = CGManager();
   services.sceneSource = []() -> spriteengine::CSceneRenderer* {
     spriteengine::CMerritEngine* engine = SpriteEngine();
@@ -96,10 +95,9 @@ parts::engine::SEngineServices EngineServices()
 {
   parts::engine::SEngineServices services;
   services.sprites = SpriteServices();
-  // The process's decoder outlives the parts engine; the reference taken here is not kept.
-  services.decoder = GetDecodeCG();
-  if (services.decoder) services.decoder->Release();
-  services.messageProgram = parts::library::ProgramMessageCalls();
+  // The program's decoder outlives the parts engine.
+  services.decoder = ImageDecoder();
+  services.messageProgram = parts::library::ProgramMessageCalls([] { return components::MessageSkipStore(); });
   services.readInput = [] {
     ostrel::COstrelInputEngine* input = ostrel::GetInputEngine();
     return input ? parts::core::ReadInputFrame(*input) : parts::core::SInputFrame();

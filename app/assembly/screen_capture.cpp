@@ -2,14 +2,15 @@
 
 #include <cstring>
 
+#include "app/assembly/graphics_rows.h"
 #include "app/assembly/sprite_rows.h"
+#include "contracts/graphics/surface.h"
 #include "contracts/mainsystem/guids.h"
 #include "contracts/mainsystem/interfaces.h"
 #include "foundation/common/interface.h"
 #include "foundation/desktop/pixel_surface.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/spriteengine/merrit_engine.h"
-#include "graphics/surfacefactory/surface_factory.h"
 #include "services/present/surface_updater.h"
 #include "shell/systemservice/system_service.h"
 
@@ -39,11 +40,10 @@ bool CaptureScene(ISurface* target)
 bool CaptureImage(desktop::CPixelSurface& image)
 {
   if (image.GetBitsPerPixel() != 32) return false;
-  ISurfaceFactory* factory = GetSurfaceFactory();
+  ISurfaceFactory* factory = SurfaceFactory();
   if (!factory) return false;
   common::CRef<ISurface> surface =
       common::CRef<ISurface>::Adopt(factory->CreateColorAlphaSurface(image.GetWidth(), image.GetHeight(), 32));
-  factory->Release();
   if (!surface.Get() || !CaptureScene(surface.Get())) return false;
   for (int y = 0; y < image.GetHeight(); ++y)
     std::memcpy(image.GetPixelAddress(0, y), surface->GetPixelAddress(0, y), static_cast<size_t>(image.GetWidth()) * 4);

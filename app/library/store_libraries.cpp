@@ -1,10 +1,11 @@
-// "MsgSkip" and "CommonSystemData": one table row per function over the process-wide
+// "MsgSkip" and "CommonSystemData": one table row per function over the component set's
 // stores, which answer neutrally while they do not exist.
 #include "app/library/store_libraries.h"
 
 #include "foundation/common/interface.h"
-#include "shell/commonsystemdata/common_system_data.h"
 #include "services/msgskip/msg_skip.h"
+#include "shell/commonsystemdata/common_system_data.h"
+#include "shell/components/shell_components.h"
 #include "vm/hll/libraries/table_dispatcher.h"
 
 namespace shelllibs {
@@ -13,20 +14,26 @@ namespace {
 using commonsystemdata::CCommonSystemData;
 using commonsystemdata::GetCommonSystemData;
 using namespace korv43vm::hll::binding;
-using msgskip::GetMsgSkip;
+
+using components::MessageSkipStore;
 
 void SetMessageRead(int message)
 {
-  if (auto* s = GetMsgSkip()) s->SetMessageRead(message);
+  if (auto* s = MessageSkipStore()) s->SetMessageRead(message);
 }
-int IsMessageRead(int message) { return GetMsgSkip() && GetMsgSkip()->IsMessageRead(message) ? 1 : 0; }
+int IsMessageRead(int message)
+{
+  const msgskip::CMsgSkip* s = MessageSkipStore();
+  return s && s->IsMessageRead(message) ? 1 : 0;
+}
 void SetReadLength(std::string name, int id, int length)
 {
-  if (auto* s = GetMsgSkip()) s->SetReadLength(name, id, length);
+  if (auto* s = MessageSkipStore()) s->SetReadLength(name, id, length);
 }
 int IsReadLength(std::string name, int id, int length)
 {
-  return GetMsgSkip() && GetMsgSkip()->IsReadLength(name, id, length) ? 1 : 0;
+  const msgskip::CMsgSkip* s = MessageSkipStore();
+  return s && s->IsReadLength(name, id, length) ? 1 : 0;
 }
 
 constexpr TableRow kMsgSkip[] = {

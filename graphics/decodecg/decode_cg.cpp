@@ -1,7 +1,6 @@
 #include "graphics/decodecg/decode_cg.h"
 
 #include <span>
-#include <utility>
 
 #include "foundation/report/report.h"
 #include "graphics/decodecg/cg_surface.h"
@@ -51,28 +50,4 @@ ICGSurface* CDecodeCG::Decode(const void* bytes, int size)
   return new CCGSurface(picture.surface.Detach(), picture.offsetX, picture.offsetY);
 }
 
-namespace {
-CDecodeCG* g_decoder = nullptr;
-}  // namespace
-
 }  // namespace decodecg
-
-bool CreateDecodeCG()
-{
-  ReleaseDecodeCG();
-  ISurfaceFactory* factory = GetSurfaceFactory();
-  decodecg::g_decoder = new decodecg::CDecodeCG(factory);
-  if (factory) factory->Release();
-  return true;
-}
-
-IDecodeCG2* GetDecodeCG()
-{
-  if (decodecg::g_decoder) decodecg::g_decoder->AddRef();
-  return decodecg::g_decoder;
-}
-
-void ReleaseDecodeCG()
-{
-  if (decodecg::g_decoder) std::exchange(decodecg::g_decoder, nullptr)->Release();
-}

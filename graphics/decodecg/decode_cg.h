@@ -1,7 +1,6 @@
 #pragma once
 // The picture decoder. It makes its pictures with the surface factory it is made with,
-// holding a reference to it; without one every decode fails. The process keeps one
-// (CreateDecodeCG), made over the process's factory.
+// holding a reference to it; without one every decode fails.
 #include "contracts/graphics/cg_codec.h"
 #include "foundation/common/ref_forms.h"
 
@@ -20,10 +19,3 @@ private:
 };
 
 }  // namespace decodecg
-
-// Releases the global decoder if there is one and makes a new one over the process's
-// surface factory as it is now; true.
-bool CreateDecodeCG();
-// The global decoder with a reference added for the caller, or null.
-IDecodeCG2* GetDecodeCG();
-void ReleaseDecodeCG();

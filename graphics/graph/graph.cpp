@@ -1,7 +1,5 @@
 #include "graphics/graph/graph.h"
 
-#include <utility>
-
 #include "graphics/graph/cpu_features.h"
 
 namespace graph {
@@ -26,19 +24,4 @@ void CGraph::SetProcessorFlags(bool mmx, bool sse, bool sse2)
   m_sse2 = sse2;
 }
 
-namespace {
-CGraph* g_graph = nullptr;
-}  // namespace
-
 }  // namespace graph
-
-bool CreateGraph()
-{
-  DestroyGraph();
-  graph::g_graph = new graph::CGraph;
-  return true;
-}
-
-IGraph* GetGraph() { return graph::g_graph; }
-
-void DestroyGraph() { delete std::exchange(graph::g_graph, nullptr); }

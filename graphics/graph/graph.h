@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide software renderer. The caller's rectangles must lie inside both
+// The software renderer. The caller's rectangles must lie inside both
 // surfaces; one that does not is refused before anything is written (see IGraph).
 // Some operations give other bytes on the SIMD paths (destinations without alpha);
 // EnableSIMD chooses, and on x86-64 the SIMD variant is what real runs take.
@@ -9,7 +9,7 @@
 
 namespace graph {
 
-// Not counted: the one instance lives until DestroyGraph.
+// Not counted: its owner keeps it for as long as anything draws with it.
 class CGraph final : public common::CFixedRefCount<IGraph> {
 public:
   CGraph();
@@ -64,9 +64,3 @@ private:
 };
 
 }  // namespace graph
-
-// Replaces the global renderer with a new one (tables built, EnableSIMD(true)); true.
-bool CreateGraph();
-// The global renderer (not counted), or null.
-IGraph* GetGraph();
-void DestroyGraph();

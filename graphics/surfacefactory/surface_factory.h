@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide surface factory. Surfaces do not refer back to it, so they outlive a
-// replaced factory.
+// The surface factory: plain 32-bit surfaces in memory. Surfaces do not refer back to it,
+// so they outlive the factory that made them. Safe to use from any thread.
 #include "contracts/graphics/surface.h"
 #include "foundation/common/ref_forms.h"
 
@@ -14,10 +14,3 @@ public:
 };
 
 }  // namespace surfacefactory
-
-// Releases the global factory if there is one and makes a new one; true.
-bool CreateSurfaceFactory();
-// The global factory with a reference added for the caller, or null.
-ISurfaceFactory* GetSurfaceFactory();
-// Drops the global factory's own reference (component destruction).
-void ReleaseSurfaceFactory();

@@ -1,5 +1,7 @@
 #include "parts/controls/message_program.h"
 
+#include <utility>
+
 #include "parts/controls/control_services.h"
 #include "services/msgskip/msg_skip.h"
 
@@ -14,6 +16,18 @@ const SMessageProgram& ProgramOf(const sprites::SSpriteServices* services)
 }
 
 }  // namespace
+
+void CheckReadsIn(SMessageProgram& program, std::function<const msgskip::CMsgSkip*()> store)
+{
+  program.isMessageRead = [store](int32_t message) {
+    const msgskip::CMsgSkip* s = store ? store() : nullptr;
+    return s && s->IsMessageRead(message);
+  };
+  program.isNamedMessageRead = [store = std::move(store)](const std::string& name, int32_t id, int32_t length) {
+    const msgskip::CMsgSkip* s = store ? store() : nullptr;
+    return s && s->IsReadLength(name, id, length);
+  };
+}
 
 float GetMessageSpeedRate(const sprites::SSpriteServices* services)
 {
@@ -30,17 +44,13 @@ void GetReadMessageTextColor(const sprites::SSpriteServices* services, int32_t& 
 bool IsMessageRead(const sprites::SSpriteServices* services, int32_t message)
 {
   const SMessageProgram& p = ProgramOf(services);
-  if (p.isMessageRead) return p.isMessageRead(message);
-  const msgskip::CMsgSkip* store = msgskip::GetMsgSkip();
-  return store && store->IsMessageRead(message);
+  return p.isMessageRead && p.isMessageRead(message);
 }
 
 bool IsNamedMessageRead(const sprites::SSpriteServices* services, const std::string& name, int32_t id, int32_t length)
 {
   const SMessageProgram& p = ProgramOf(services);
-  if (p.isNamedMessageRead) return p.isNamedMessageRead(name, id, length);
-  const msgskip::CMsgSkip* store = msgskip::GetMsgSkip();
-  return store && store->IsReadLength(name, id, length);
+  return p.isNamedMessageRead && p.isNamedMessageRead(name, id, length);
 }
 
 }  // namespace parts::controls

@@ -1,6 +1,7 @@
 #include "parts/library/parts_engine_dispatch.h"
 
 #include <array>
+#include <utility>
 
 #include "parts/controls/message_program.h"
 #include "parts/engine/parts_engine.h"
@@ -37,7 +38,7 @@ constinit engine::CGUIEngine* boundEngine = nullptr;
 
 }  // namespace
 
-controls::SMessageProgram ProgramMessageCalls()
+controls::SMessageProgram ProgramMessageCalls(std::function<const msgskip::CMsgSkip*()> readStore)
 {
   controls::SMessageProgram program;
   program.speedRate = [] {
@@ -45,6 +46,7 @@ controls::SMessageProgram ProgramMessageCalls()
     return rate.type == korv43vm::kTypeFloat ? rate.GetFloat() : 1.0f;
   };
   program.readColor = [](int32_t& r, int32_t& g, int32_t& b) { korv43vm::CallGetReadMessageTextColor(&r, &g, &b); };
+  controls::CheckReadsIn(program, std::move(readStore));
   return program;
 }
 

@@ -24,7 +24,8 @@ engine::CGUIEngine* GetBoundPartsEngine();
 
 // The message windows' calls into the running program, made from inside the library call
 // that updates them: its reveal speed factor (1 when the call fails) and its read-text
-// colour. The read checks are left to the message-skip store.
-controls::SMessageProgram ProgramMessageCalls();
+// colour. The read checks ask the message-skip store `readStore` names at each check;
+// without one no message was read before.
+controls::SMessageProgram ProgramMessageCalls(std::function<const msgskip::CMsgSkip*()> readStore = {});
 
 }  // namespace parts::library

@@ -1,7 +1,6 @@
 #include "services/msgskip/msg_skip.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
@@ -12,12 +11,6 @@
 
 namespace msgskip {
 namespace {
-
-std::unique_ptr<CMsgSkip>& Instance()
-{
-  static std::unique_ptr<CMsgSkip> store;
-  return store;
-}
 
 // Smallest record: an empty name's 0 byte, id and length.
 constexpr size_t kMinRecordSize = 1 + 4 + 4;
@@ -143,21 +136,6 @@ bool CMsgSkip::Load()
   std::copy(image.bits.begin(), image.bits.end(), m_bits.begin());
   m_keptText = std::move(image.keptText);
   m_records = std::move(image.records);
-  return true;
-}
-
-CMsgSkip* GetMsgSkip() { return Instance().get(); }
-
-bool CreateMsgSkip()
-{
-  Instance() = std::make_unique<CMsgSkip>();
-  return true;
-}
-
-bool DestroyMsgSkip()
-{
-  if (!Instance()) return false;
-  Instance().reset();
   return true;
 }
 

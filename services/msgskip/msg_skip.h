@@ -2,8 +2,8 @@
 // Which numbered messages of the program the player has already read, and named
 // read-length records for text without numbers, kept across runs in a ".msk" file.
 //
-// One process-wide store exists between its component creation and destruction. It does
-// nothing until Init has named its file and sized it for the program's message count.
+// A store does nothing until Init has named its file and sized it for the program's
+// message count. Its owner hands it to what reads or marks messages.
 #include <cstdint>
 #include <map>
 #include <span>
@@ -61,11 +61,5 @@ private:
   std::string m_keptText;
   std::map<std::string, ReadLength> m_records;
 };
-
-// The process-wide store; null outside a component set.
-CMsgSkip* GetMsgSkip();
-bool CreateMsgSkip();
-// True when a store existed.
-bool DestroyMsgSkip();
 
 }  // namespace msgskip

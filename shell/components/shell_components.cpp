@@ -1,5 +1,7 @@
 #include "shell/components/shell_components.h"
 
+#include <memory>
+
 #include "services/msgskip/msg_skip.h"
 #include "services/textinput/input_string_app.h"
 #include "shell/commonsystemdata/common_system_data.h"
@@ -9,9 +11,30 @@
 #include "shell/vsfile/vs_file.h"
 
 namespace components {
+namespace {
 
-bool CreateMessageSkipStore(const ComponentContext&) { return msgskip::CreateMsgSkip(); }
-bool DestroyMessageSkipStore() { return msgskip::DestroyMsgSkip(); }
+std::unique_ptr<msgskip::CMsgSkip>& OwnedMessageSkipStore()
+{
+  static std::unique_ptr<msgskip::CMsgSkip> store;
+  return store;
+}
+
+}  // namespace
+
+msgskip::CMsgSkip* MessageSkipStore() { return OwnedMessageSkipStore().get(); }
+
+bool CreateMessageSkipStore(const ComponentContext&)
+{
+  OwnedMessageSkipStore() = std::make_unique<msgskip::CMsgSkip>();
+  return true;
+}
+
+bool DestroyMessageSkipStore()
+{
+  if (!OwnedMessageSkipStore()) return false;
+  OwnedMessageSkipStore().reset();
+  return true;
+}
 bool CreateInputEngine(const ComponentContext& context) { return ostrel::CreateInputEngine(context.mainSystem); }
 bool DestroyInputEngine() { return ostrel::DestroyInputEngine(); }
 bool CreateCommonSaveData(const ComponentContext&) { return commonsystemdata::CreateCommonSystemData(); }
@@ -33,7 +56,7 @@ bool DestroyValueFileLibrary() { return vsfile::DestroyVSFile(); }
 
 bool InitMessageSkip(const std::string& file, int messageCount)
 {
-  msgskip::CMsgSkip* store = msgskip::GetMsgSkip();
+  msgskip::CMsgSkip* store = MessageSkipStore();
   return store && store->Init(file, messageCount);
 }
 
@@ -45,7 +68,7 @@ bool SaveCommonSaveData()
 
 bool SaveMessageSkip()
 {
-  msgskip::CMsgSkip* store = msgskip::GetMsgSkip();
+  msgskip::CMsgSkip* store = MessageSkipStore();
   return store && store->Save();
 }
 

@@ -6,7 +6,15 @@
 
 #include "shell/components/component_context.h"
 
+namespace msgskip {
+class CMsgSkip;
+}
+
 namespace components {
+
+// The message-skip store the component set owns between the row's creation and its
+// destruction; null outside. The program's read checks and its "MsgSkip" library use it.
+msgskip::CMsgSkip* MessageSkipStore();
 
 bool CreateMessageSkipStore(const ComponentContext& context);
 bool DestroyMessageSkipStore();

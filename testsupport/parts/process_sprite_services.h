@@ -1,31 +1,41 @@
 #pragma once
-// The sprites' services over the graphics services a test made for the whole process (the
-// surface factory and the software graph; each null while not made), with the scene given
-// and no CG manager. Taken when called: a fixture calls it after making them.
+// The sprites' services over the test program's surface factory and software graph, with
+// the scene given and no CG manager.
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/sprites/sprite_services.h"
 
 namespace testsupport::parts {
 
+// A surface factory for the whole test program, made on first use; it keeps no state.
+inline ISurfaceFactory* TestSurfaceFactory()
+{
+  static ISurfaceFactory* const factory = new surfacefactory::CSurfaceFactory;
+  return factory;
+}
+
+// A software graph for the whole test program, made on first use with the processor's
+// paths; no product code changes them.
+inline IGraph* TestGraph()
+{
+  static graph::CGraph* const software = new graph::CGraph;
+  return software;
+}
+
 inline ::parts::sprites::SSpriteServices ProcessSpriteServices(spriteengine::CSceneRenderer* scene = nullptr)
 {
   ::parts::sprites::SSpriteServices services;
-  // The process's factory outlives the test's sprites; the reference taken here is not kept.
-  services.factory = GetSurfaceFactory();
-  if (services.factory) services.factory->Release();
-  services.graph = GetGraph();
+  services.factory = TestSurfaceFactory();
+  services.graph = TestGraph();
   services.scene = scene;
   return services;
 }
 
-// The services over a surface factory and software graph made for the whole process on
-// first use, reports dropped: for fuzzers and benchmarks, which run without a fixture.
+// The services over the test program's surface factory and software graph, reports
+// dropped: for fuzzers and benchmarks, which run without a fixture.
 inline const ::parts::sprites::SSpriteServices& QuietProcessSpriteServices()
 {
   static const ::parts::sprites::SSpriteServices services = [] {
-    CreateSurfaceFactory();
-    CreateGraph();
     ::parts::sprites::SSpriteServices s = ProcessSpriteServices();
     s.report = [](const std::string&) {};
     return s;

@@ -5,6 +5,7 @@
 #include "app/library/store_libraries.h"
 #include "services/msgskip/msg_skip.h"
 #include "shell/commonsystemdata/common_system_data.h"
+#include "shell/components/shell_components.h"
 #include "tests/app/library/argument_values.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "vm/hll/active_machine.h"
@@ -31,7 +32,7 @@ protected:
   }
   void TearDown() override
   {
-    msgskip::DestroyMsgSkip();
+    components::DestroyMessageSkipStore();
     commonsystemdata::DestroyCommonSystemData();
   }
 
@@ -44,8 +45,8 @@ TEST_F(StoreLibraries, MsgSkipAnswersZeroWithoutAStoreAndReadsItsBits)
 {
   EXPECT_EQ(Skip(1, {Int(0)}).GetInt(), 0);
   EXPECT_EQ(Skip(3, {Str("n"), Int(1), Int(1)}).GetInt(), 0);
-  ASSERT_TRUE(msgskip::CreateMsgSkip());
-  ASSERT_TRUE(msgskip::GetMsgSkip()->Init("", 16));
+  ASSERT_TRUE(components::CreateMessageSkipStore({}));
+  ASSERT_TRUE(components::MessageSkipStore()->Init("", 16));
   EXPECT_EQ(Skip(0, {Int(3)}).type, kTypeVoid);
   EXPECT_EQ(Skip(1, {Int(3)}).GetInt(), 1);
   EXPECT_EQ(Skip(1, {Int(4)}).GetInt(), 0);

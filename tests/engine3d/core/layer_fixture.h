@@ -67,7 +67,6 @@ protected:
   void SetUp() override
   {
     SceneTest::SetUp();
-    CreateSurfaceFactory();
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.surfaces = &m_surfaces;
     m_services = services;
@@ -95,7 +94,6 @@ protected:
     SceneTest::TearDown();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
-    ReleaseSurfaceFactory();
   }
 
   // Shows a 3D layer in state 1 of part 4 of scene A whose plug-in's renderer draws through

@@ -18,6 +18,7 @@
 #include "engine3d/core/scene_view.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "platform/fs/path.h"
 #include "tests/engine3d/core/layer_fixture.h"
 #include "testsupport/writers/picture_files.h"
@@ -79,12 +80,10 @@ protected:
     Write("left/green.png", SolidPng(0, 255, 0));
     Write("right/right.pol", tw::WritePol(QuadModel("magenta.png")));
     Write("right/magenta.png", SolidPng(255, 0, 255));
-    CreateDecodeCG();
   }
   void TearDown() override
   {
     LayerFixture::TearDown();
-    ReleaseDecodeCG();
     std::filesystem::remove_all(m_root);
   }
   void Write(const std::string& relative, const std::vector<uint8_t>& bytes)
@@ -95,8 +94,8 @@ protected:
   }
   std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   {
-    auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    auto decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
     auto resources =
         std::make_unique<engine3d::data::CResourceManager>(factory.Get(), &m_graph, decoder.Get(), &m_debug);
     if (!resources->Open(platform::fs::FromNative((m_root / "game").string()),

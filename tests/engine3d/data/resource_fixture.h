@@ -123,10 +123,8 @@ protected:
     std::filesystem::remove_all(m_root);
     std::filesystem::create_directories(m_root / "game" / "Data");
     std::filesystem::create_directories(m_root / "dev");
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    m_decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    m_decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(m_factory.Get()));
     engine3d::data::Set3DMainThread(std::thread::id());
     engine3d::data::Set3DDirectReporting(true);
   }

@@ -38,7 +38,6 @@ private:
 
 TEST(ModelPicture, TransparentMeshOverOpaqueAndABillboard)
 {
-  ASSERT_TRUE(CreateGraph());
   glrenderer::GraphEngineSettings settings;
   settings.viewWidth = settings.backBufferWidth = kSize;
   settings.viewHeight = settings.backBufferHeight = kSize;
@@ -98,7 +97,6 @@ TEST(ModelPicture, TransparentMeshOverOpaqueAndABillboard)
   }
   EXPECT_TRUE(platform::gpu::CheckGl("test end"));
   EXPECT_EQ(engine->Release(), 0);
-  DestroyGraph();
 }
 
 }  // namespace

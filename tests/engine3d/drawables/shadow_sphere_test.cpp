@@ -25,7 +25,6 @@ constexpr int kSphereView = 16;
 
 TEST(ShadowSphere, CoversItsDiscAtHalfAlphaInTheTransparentPassOnly)
 {
-  ASSERT_TRUE(CreateGraph());
   glrenderer::GraphEngineSettings settings;
   settings.viewWidth = settings.backBufferWidth = kSphereView;
   settings.viewHeight = settings.backBufferHeight = kSphereView;
@@ -86,7 +85,6 @@ TEST(ShadowSphere, CoversItsDiscAtHalfAlphaInTheTransparentPassOnly)
   }
   EXPECT_TRUE(platform::gpu::CheckGl("test end"));
   EXPECT_EQ(engine->Release(), 0);
-  DestroyGraph();
 }
 
 }  // namespace

@@ -113,7 +113,6 @@ bool SamePicture(const char* name, const std::vector<uint8_t>& actual, const std
 
 TEST(SkinnedPicture, BindPoseDrawsLikeTheUnskinnedModelAndMovedBonesMoveIt)
 {
-  ASSERT_TRUE(CreateGraph());
   glrenderer::GraphEngineSettings settings;
   settings.viewWidth = settings.backBufferWidth = kShot;
   settings.viewHeight = settings.backBufferHeight = kShot;
@@ -173,7 +172,6 @@ TEST(SkinnedPicture, BindPoseDrawsLikeTheUnskinnedModelAndMovedBonesMoveIt)
   }
   EXPECT_TRUE(platform::gpu::CheckGl("test end"));
   EXPECT_EQ(engine->Release(), 0);
-  DestroyGraph();
 }
 
 }  // namespace

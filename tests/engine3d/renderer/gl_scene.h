@@ -194,7 +194,6 @@ class GlSceneTest : public ::testing::Test {
 protected:
   void MakeEngine(int width, int height, int multiSampleLevel)
   {
-    CreateGraph();
     glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = width;
     s.viewHeight = s.backBufferHeight = height;
@@ -215,7 +214,6 @@ protected:
       EXPECT_EQ(engine->Release(), 0);
     }
     engine = nullptr;
-    DestroyGraph();
   }
 
   ITexture* TextureOf(const Picture& picture)

@@ -49,7 +49,6 @@ class PostPassesGpuTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    CreateGraph();
     glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kW;
     s.viewHeight = s.backBufferHeight = kH;
@@ -68,7 +67,6 @@ protected:
     m_device.reset();
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
     EXPECT_EQ(m_engine->Release(), 0);
-    DestroyGraph();
   }
 
   IRenderTexture* Target(int w, int h, int format = kFormatRGBA8)

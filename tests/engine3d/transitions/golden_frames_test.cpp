@@ -192,7 +192,6 @@ protected:
   void SetUp() override
   {
     engine3d::transitions::RegisterTransitions();
-    CreateGraph();
     glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kW;
     s.viewHeight = s.backBufferHeight = kH;
@@ -228,7 +227,6 @@ protected:
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
     m_engine->ClearPlugins();
     EXPECT_EQ(m_engine->Release(), 0);
-    DestroyGraph();
     for (int type : {25, 26, 28, 29, 34}) viewtrans::RegisterTransitionType(type, nullptr);
   }
 

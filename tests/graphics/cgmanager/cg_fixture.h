@@ -23,11 +23,11 @@
 
 namespace graphics_test {
 
-// The decoder and surface factory the test made for the whole process as they are now
-// (each null while not made), held for the call that starts a manager over them.
-struct ProcessCGServices {
-  common::CRef<IDecodeCG2> decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
-  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+// A surface factory and a picture decoder over it, made for the test, for the call that
+// starts a manager over them.
+struct TestCGServices {
+  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+  common::CRef<IDecodeCG2> decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
   cgmanager::SCGServices Get() const { return {decoder.Get(), factory.Get()}; }
 };
 
@@ -48,8 +48,6 @@ protected:
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
     report::LogSinkCache() = &m_reports;
-    CreateSurfaceFactory();
-    CreateDecodeCG();
     m_archives = MakeOPKFactory();
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
     m_manager = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
@@ -57,8 +55,6 @@ protected:
   void TearDown() override
   {
     m_manager.Reset();
-    ReleaseDecodeCG();
-    ReleaseSurfaceFactory();
     report::LogSinkCache() = nullptr;
     std::filesystem::remove_all(m_folder);
   }
@@ -77,8 +73,7 @@ protected:
   }
   bool Init()
   {
-    return m_manager->Init(&m_main, ProcessCGServices().Get(),
-                           [this](const std::string& text) { m_shown.push_back(text); });
+    return m_manager->Init(&m_main, m_cg.Get(), [this](const std::string& text) { m_shown.push_back(text); });
   }
   cgmanager::CCGManager& Manager() { return *m_manager.Get(); }
   common::CRef<ISurface> Load(const std::string& name) { return common::CRef<ISurface>::Adopt(Manager().LoadCG(name)); }
@@ -87,6 +82,7 @@ protected:
   // The fixture's manager.
   common::CRef<cgmanager::CCGManager> m_manager;
   common::CRef<IOPKFactory> m_archives;  // what the main system hands out
+  TestCGServices m_cg;                   // what Init starts the fixture's manager over
   testsupport::fakes::EngineMainSystem m_main;
   CReports m_reports;
   std::vector<std::string> m_shown;

@@ -125,21 +125,21 @@ TEST_F(CGManagerTest, StartUpFailsWithoutAServiceAndThenLoadsNothing)
   WriteArchive({{"bg", Qnt(16)}});
   struct Case {
     const char* name;
-    void (*remove)(testsupport::fakes::EngineMainSystem&);
+    void (*remove)(testsupport::fakes::EngineMainSystem&, TestCGServices&);
   } cases[] = {
-      {"no ini", [](testsupport::fakes::EngineMainSystem& m) { m.withIni = false; }},
-      {"no archive factory", [](testsupport::fakes::EngineMainSystem& m) { m.Answer(guids::IOPKFactory, nullptr); }},
-      {"no decoder", [](testsupport::fakes::EngineMainSystem&) { ReleaseDecodeCG(); }},
-      {"no surface factory", [](testsupport::fakes::EngineMainSystem&) { ReleaseSurfaceFactory(); }},
+      {"no ini", [](testsupport::fakes::EngineMainSystem& m, TestCGServices&) { m.withIni = false; }},
+      {"no archive factory",
+       [](testsupport::fakes::EngineMainSystem& m, TestCGServices&) { m.Answer(guids::IOPKFactory, nullptr); }},
+      {"no decoder", [](testsupport::fakes::EngineMainSystem&, TestCGServices& s) { s.decoder.Reset(); }},
+      {"no surface factory", [](testsupport::fakes::EngineMainSystem&, TestCGServices& s) { s.factory.Reset(); }},
   };
-  EXPECT_FALSE(Manager().Init(nullptr, ProcessCGServices().Get(), {}));
+  EXPECT_FALSE(Manager().Init(nullptr, m_cg.Get(), {}));
   for (const Case& c : cases) {
     m_main.withIni = true;
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
-    CreateSurfaceFactory();
-    CreateDecodeCG();
+    m_cg = TestCGServices();
     ASSERT_TRUE(Init());  // an earlier start-up is cleared by the next
-    c.remove(m_main);
+    c.remove(m_main, m_cg);
     EXPECT_FALSE(Init()) << c.name;
     EXPECT_FALSE(Load("bg")) << c.name;
   }
@@ -156,7 +156,7 @@ TEST_F(CGManagerTest, FilesLoadedByPathAreDecodedButNotCached)
   EXPECT_FALSE(Manager().LoadCGFromFile(m_folder.string() + "/missing.png"));
 }
 
-// Counts the pictures it decodes, through the process's decoder.
+// Counts the pictures it decodes, through a decoder of its own.
 struct CountingDecoder final : common::CKeptRefCount<IDecodeCG> {
   ICGSurface* Decode(const void* bytes, int size) override
   {
@@ -164,7 +164,8 @@ struct CountingDecoder final : common::CKeptRefCount<IDecodeCG> {
     return real->Decode(bytes, size);
   }
   int Detect(const void* bytes, int size) override { return real->Detect(bytes, size); }
-  common::CRef<IDecodeCG2> real = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+  TestCGServices own;
+  IDecodeCG2* real = own.decoder.Get();
   int decoded = 0;
 };
 
@@ -172,7 +173,7 @@ TEST_F(CGManagerTest, ManagersSideBySideDecodeThroughTheirOwnDecoderAndKeepTheir
 {
   WriteArchive({{"bg", Qnt(16)}, {"ev", Qnt(24)}});
   CountingDecoder firstDecoder, secondDecoder;
-  const ProcessCGServices process;
+  const TestCGServices process;
   const auto first = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager());
   const auto second = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager());
   ASSERT_TRUE(first->Init(&m_main, {&firstDecoder, process.factory.Get()}, {}));

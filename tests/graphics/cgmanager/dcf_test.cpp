@@ -41,7 +41,7 @@ protected:
   {
     auto inflater = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
     cgmanager::CDCFDecoder decoder(inflater.Get());
-    return common::CRef<ISurface>::Adopt(decoder.Decode(m_source, bytes, *m_decoder));
+    return common::CRef<ISurface>::Adopt(decoder.Decode(m_source, bytes, *m_decoder.Get()));
   }
   DcfLayout Layout(const Picture& picture, bool all)
   {
@@ -186,9 +186,7 @@ TEST_F(DcfTest, TheBaseNameIsStoredRotatedByItsLength)
 TEST(DcfSeeds, CommittedCorpusMatchesTheWriterAndEachSeedReadsAsMeant)
 {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  CreateSurfaceFactory();
-  CreateDecodeCG();
-  auto decoder = common::CRef<IDecodeCG>::Adopt(GetDecodeCG());
+  const common::CRef<IDecodeCG2> decoder = graphics_test::NewDecoder();
   for (const auto& seed : testsupport::writers::DcfSeeds()) {
     files.emplace_back(seed.name, seed.bytes);
     auto inflater = common::CRef<IDecompressor>::Adopt(feldor::CreateZlibDecompressor());
@@ -197,9 +195,6 @@ TEST(DcfSeeds, CommittedCorpusMatchesTheWriterAndEachSeedReadsAsMeant)
         << seed.name;
   }
   EXPECT_EQ(testsupport::seeds::CheckSeedCorpus("decode_dcf", files), std::vector<std::string>{});
-  decoder.Reset();
-  ReleaseDecodeCG();
-  ReleaseSurfaceFactory();
 }
 
 }  // namespace

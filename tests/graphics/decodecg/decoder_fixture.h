@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "foundation/common/ref_forms.h"
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
+#include "tests/graphics/decodecg/test_decoder.h"
 #include "tests/graphics/surface_helpers.h"
 
 namespace graphics_test {
@@ -36,23 +36,11 @@ public:
 
 class DecoderTest : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    m_decoder = GetDecodeCG();
-  }
-  void TearDown() override
-  {
-    m_decoder->Release();
-    ReleaseDecodeCG();
-    ReleaseSurfaceFactory();
-  }
   common::CRef<ICGSurface> Decode(const std::vector<uint8_t>& bytes)
   {
     return common::CRef<ICGSurface>::Adopt(m_decoder->Decode(bytes.data(), static_cast<int>(bytes.size())));
   }
-  IDecodeCG2* m_decoder = nullptr;
+  common::CRef<IDecodeCG2> m_decoder = NewDecoder();
 };
 
 // Every pixel as the picture expects: colour from `expected` or forced, alpha likewise.

@@ -60,12 +60,9 @@ TEST_F(DecoderTest, UndecodedKindsAndEmptyInputGiveNull)
 
 TEST_F(DecoderTest, WithoutASurfaceFactoryEveryDecodeFails)
 {
-  ReleaseSurfaceFactory();
-  CreateDecodeCG();
-  IDecodeCG2* bare = GetDecodeCG();
+  decodecg::CDecodeCG bare(nullptr);
   const auto bmp = testsupport::writers::WriteBmp(testsupport::writers::RandomPicture(2, 2, 1));
-  EXPECT_EQ(bare->Decode(bmp.data(), static_cast<int>(bmp.size())), nullptr);
-  bare->Release();
+  EXPECT_EQ(bare.Decode(bmp.data(), static_cast<int>(bmp.size())), nullptr);
 }
 
 // Counts the surfaces made through it. Counts start at one: the test's own objects are

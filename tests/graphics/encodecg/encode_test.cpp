@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/encodecg/encode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
+#include "tests/graphics/decodecg/test_decoder.h"
 #include "tests/graphics/surface_helpers.h"
 #include "testsupport/writers/picture_files.h"
 
@@ -15,20 +15,8 @@ using testsupport::writers::RandomPicture;
 
 class EncoderTest : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    m_decoder = GetDecodeCG();
-    m_encoder = CreateEncodeCG();
-  }
-  void TearDown() override
-  {
-    m_encoder->Release();
-    m_decoder->Release();
-    ReleaseDecodeCG();
-    ReleaseSurfaceFactory();
-  }
+  void SetUp() override { m_encoder = CreateEncodeCG(); }
+  void TearDown() override { m_encoder->Release(); }
   std::vector<uint8_t> Encode(ISurface* s)
   {
     IMemory* m = m_encoder->Encode(s, 0);
@@ -42,7 +30,7 @@ protected:
   {
     return common::CRef<ICGSurface>::Adopt(m_decoder->Decode(b.data(), static_cast<int>(b.size())));
   }
-  IDecodeCG2* m_decoder = nullptr;
+  common::CRef<IDecodeCG2> m_decoder = graphics_test::NewDecoder();
   IEncodeCG* m_encoder = nullptr;
 };
 

@@ -15,7 +15,6 @@ class ConventionsTest : public DeviceTest {
 protected:
   void SetUp() override
   {
-    CreateGraph();
     DeviceTest::SetUp();
     m_red = graphics_test::NewSurface(1, 1);
     uint8_t* p = m_red->GetPixelAddress(0, 0);
@@ -28,7 +27,6 @@ protected:
     m_texture.Destroy();
     m_target.Destroy();
     DeviceTest::TearDown();
-    DestroyGraph();
   }
   // True when a full-target quad at depth z with the given rasterizer state leaves red.
   bool Drawn(float z, int rasterizer)

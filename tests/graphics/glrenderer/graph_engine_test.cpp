@@ -54,7 +54,6 @@ class GraphEngineTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    CreateGraph();  // textures build their mip levels with it
     GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kWidth;
     s.viewHeight = s.backBufferHeight = kHeight;
@@ -68,7 +67,6 @@ protected:
   {
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
     EXPECT_EQ(m_engine->Release(), 0);
-    DestroyGraph();
   }
 
   // A full-screen quad in back-buffer pixels, white vertices, uv over the whole texture.

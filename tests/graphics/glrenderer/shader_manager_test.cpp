@@ -71,7 +71,6 @@ class ShaderManagerTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    CreateGraph();
     GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = 8;
     s.viewHeight = s.backBufferHeight = 8;
@@ -85,7 +84,6 @@ protected:
   {
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
     EXPECT_EQ(m_engine->Release(), 0);
-    DestroyGraph();
   }
 
   // Draws into a cleared (transparent black) target of the size and reads it back.

@@ -23,19 +23,7 @@ namespace {
 using namespace glrenderer;
 constexpr int kSize = 4;
 
-class SpriteShaderTest : public DeviceTest {
-protected:
-  void SetUp() override
-  {
-    CreateGraph();
-    DeviceTest::SetUp();
-  }
-  void TearDown() override
-  {
-    DeviceTest::TearDown();
-    DestroyGraph();
-  }
-};
+class SpriteShaderTest : public DeviceTest {};
 
 // The pixel formula on the CPU, from texel bytes at (x, y) and the chroma texel.
 std::array<uint8_t, 4> Reference(const SpriteShaderRequest& r, const uint8_t* t, const uint8_t* half)

@@ -16,16 +16,6 @@ using graphics_test::NewSurface;
 
 class TextureCacheTest : public DeviceTest {
 protected:
-  void SetUp() override
-  {
-    CreateGraph();
-    DeviceTest::SetUp();
-  }
-  void TearDown() override
-  {
-    DeviceTest::TearDown();
-    DestroyGraph();
-  }
   glrenderer::CTexture* Make() { return new glrenderer::CTexture(&m_device); }
   // The surface's count, read without changing it.
   static int Count(ISurface* s)

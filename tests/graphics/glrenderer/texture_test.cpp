@@ -142,16 +142,6 @@ TEST(MipChain, EveryKernelMatchesTheFormula)
 
 class TextureTest : public DeviceTest {
 protected:
-  void SetUp() override
-  {
-    CreateGraph();
-    DeviceTest::SetUp();
-  }
-  void TearDown() override
-  {
-    DeviceTest::TearDown();
-    DestroyGraph();
-  }
   // Draws `texture` at level `lod` over all of `target` and reads it back.
   common::CRef<ISurface> DrawInto(CTexture& texture, CRenderTarget& target, float lod = 0)
   {

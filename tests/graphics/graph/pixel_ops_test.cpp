@@ -179,13 +179,12 @@ TEST(PixelOperations, RefuseRectanglesOutsideTheSurfaces)
 namespace graphics_test {
 namespace {
 
-// The global renderer is not counted, and EnableSIMD chooses between the variants; on
-// x86-64 every processor has SSE2, so that is the variant real runs take.
-TEST(PixelOperations, GlobalRendererAndTheSimdSwitch)
+// The renderer is not counted, and EnableSIMD chooses between the variants; on x86-64
+// every processor has SSE2, so that is the variant real runs take.
+TEST(PixelOperations, UncountedRendererAndTheSimdSwitch)
 {
-  ASSERT_TRUE(CreateGraph());
-  IGraph* g = GetGraph();
-  ASSERT_NE(g, nullptr);
+  graph::CGraph renderer;
+  IGraph* g = &renderer;
   EXPECT_EQ(g->AddRef(), 1);
   EXPECT_EQ(g->Release(), 0);
   auto opaque = NewSurface(2, 1, true, false);
@@ -197,10 +196,6 @@ TEST(PixelOperations, GlobalRendererAndTheSimdSwitch)
 #if defined(__x86_64__)
   EXPECT_EQ(opaque->GetPixelAddress(1, 0)[3], 255);
 #endif
-  CreateGraph();  // replaces the instance
-  EXPECT_NE(GetGraph(), nullptr);
-  DestroyGraph();
-  EXPECT_EQ(GetGraph(), nullptr);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "foundation/filesystem/file_functions.h"
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/glrenderer/graph_engine.h"
 #include "graphics/graph/graph.h"
 #include "graphics/spriteengine/scene_draw_plugin.h"
@@ -17,6 +16,7 @@
 #include "graphics/spriteengine/sprite.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "platform/gpu/gl_calls.h"
+#include "tests/graphics/decodecg/test_decoder.h"
 #include "tests/graphics/spriteengine/engine_fixture.h"
 #include "tests/graphics/surface_helpers.h"
 #include "testsupport/gpu/golden_compare.h"
@@ -73,7 +73,6 @@ class EngineDrawingTest : public EngineTest {
 protected:
   void SetUp() override
   {
-    CreateGraph();
     glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = kWidth;
     s.viewHeight = s.backBufferHeight = kHeight;
@@ -91,7 +90,6 @@ protected:
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
     m_graph->ClearPlugins();
     EXPECT_EQ(m_graph->Release(), 0) << "the plug-in gave its reference back";
-    DestroyGraph();
   }
 
   // A sprite showing `picture` 1:1 at view pixel (x, y), held by the test.
@@ -164,15 +162,11 @@ TEST_F(EngineDrawingTest, AThumbnailIsACaptureEncodedAndSavedWithTheEnginesEncod
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(filesystem::ReadWholeFile(filesystem::FromNative(file.string()), bytes));
   std::filesystem::remove_all(file.parent_path());
-  ASSERT_TRUE(CreateSurfaceFactory() && CreateDecodeCG());
-  IDecodeCG2* decoder = GetDecodeCG();
+  const common::CRef<IDecodeCG2> decoder = graphics_test::NewDecoder();
   ICGSurface* decoded = decoder->Decode(bytes.data(), int(bytes.size()));
   ASSERT_TRUE(decoded);
   EXPECT_TRUE(Same("merrit_thumbnail", graphics_test::ToPicture(decoded), graphics_test::ToPicture(capture.Get())));
   decoded->Release();
-  decoder->Release();
-  ReleaseDecodeCG();
-  ReleaseSurfaceFactory();
 }
 
 TEST_F(EngineDrawingTest, TransitionFramesDrawTheSnapshotAsTheOldPicture)

@@ -60,7 +60,6 @@ class SceneTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    CreateGraph();
     glrenderer::GraphEngineSettings s;
     s.viewWidth = s.backBufferWidth = m_viewWidth;
     s.viewHeight = s.backBufferHeight = m_viewHeight;
@@ -82,7 +81,6 @@ protected:
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
     m_engine->ClearPlugins();
     EXPECT_EQ(m_engine->Release(), 0);
-    DestroyGraph();
   }
 
   // A sprite kept by the test until tear-down, showing `surface` 1:1 at (x, y).

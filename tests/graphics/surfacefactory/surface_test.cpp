@@ -38,9 +38,8 @@ TEST(Surface, PitchBufferAndAlignment)
 
 TEST(SurfaceFactory, KindsSizesAndDepths)
 {
-  ASSERT_TRUE(CreateSurfaceFactory());
-  ISurfaceFactory* f = GetSurfaceFactory();
-  ASSERT_NE(f, nullptr);
+  const auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+  ISurfaceFactory* f = factory.Get();
   struct Made {
     ISurface* surface;
     bool color, alpha;
@@ -64,23 +63,17 @@ TEST(SurfaceFactory, KindsSizesAndDepths)
   // A row or a buffer too large for memory is refused rather than wrapped.
   EXPECT_EQ(f->CreateColorSurface(0x7FFFFFFF, 1, 32), nullptr);
   EXPECT_EQ(f->CreateColorSurface(0x10000000, 0x10000000, 32), nullptr);
-  f->Release();
-  ReleaseSurfaceFactory();
-  EXPECT_EQ(GetSurfaceFactory(), nullptr);
 }
 
-TEST(SurfaceFactory, SurfacesOutliveAReplacedFactoryAndMayBeReleasedOnAnotherThread)
+TEST(SurfaceFactory, SurfacesOutliveTheirFactoryAndMayBeReleasedOnAnotherThread)
 {
-  CreateSurfaceFactory();
-  ISurfaceFactory* f = GetSurfaceFactory();
+  ISurfaceFactory* f = new surfacefactory::CSurfaceFactory;
   ISurface* s = f->CreateColorSurface(2, 2, 32);
-  f->Release();
-  CreateSurfaceFactory();
+  EXPECT_EQ(f->Release(), 0);
   s->GetPixelAddress(1, 1)[0] = 7;
   EXPECT_EQ(s->AddRef(), 2);
   std::thread([s] { s->Release(); }).join();
   std::thread([s] { EXPECT_EQ(s->Release(), 0); }).join();
-  ReleaseSurfaceFactory();
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ class TransitionRenderingTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    CreateGraph();
     m_context = testsupport::gpu::SharedGlContext();
     ASSERT_TRUE(m_context);
     ASSERT_TRUE(m_device.Create(m_context, kWidth, kHeight, 0, false));
@@ -72,7 +71,6 @@ protected:
     m_target.reset();
     EXPECT_TRUE(platform::gpu::CheckGl("test end"));
     m_device.Release();
-    DestroyGraph();
   }
 
   // A whole picture into the texture being drawn.

@@ -54,7 +54,6 @@ TEST(RowLayerPassTest, EachRowShowsItsOwnOffsetsInsideTheView)
       // Rows count from the view's own top, and the pixels around the view stay as they were.
       {"view inside the target", 12, 19, 3, 5, 6, 13},
   };
-  CreateGraph();
   glrenderer::CRenderDevice device;
   ASSERT_TRUE(device.Create(testsupport::gpu::SharedGlContext(), 64, 64, 0, false));
   ASSERT_TRUE(device.BuildBlendStates() && device.BuildSamplerStates());
@@ -116,7 +115,6 @@ TEST(RowLayerPassTest, EachRowShowsItsOwnOffsetsInsideTheView)
     EXPECT_TRUE(platform::gpu::CheckGl("row layer pass"));
   }
   device.Release();
-  DestroyGraph();
 }
 
 }  // namespace

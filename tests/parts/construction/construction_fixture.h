@@ -63,10 +63,10 @@ protected:
   {
     SpritesTest::SetUp();
     ASSERT_TRUE(CreateTextSurfaceManager());
-    auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    auto factory = common::CRef<ISurfaceFactory>::Share(testsupport::parts::TestSurfaceFactory());
     auto* ini = static_cast<IKorv40Ini2*>(m_system.GetInterface(&guids::IKorv40Ini2));
     auto* path = static_cast<IKorv4xPath*>(m_system.GetInterface(&guids::IKorv4xPath));
-    ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), GetGraph()));
+    ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), testsupport::parts::TestGraph()));
   }
   void TearDown() override
   {

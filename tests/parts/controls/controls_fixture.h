@@ -63,7 +63,6 @@ protected:
   void SetUp() override
   {
     CGFolder::SetUp();
-    CreateGraph();
     using testsupport::writers::WritePng;
     WriteArchive({{Sjis("btn／通常"), WritePng(sprites_test::SolidPicture(32, 16, 10, 20, 30, 255))},
                   {Sjis("btn／オン"), WritePng(sprites_test::SolidPicture(32, 16, 40, 50, 60, 255))},
@@ -77,10 +76,10 @@ protected:
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
     ASSERT_TRUE(CreateTextSurfaceManager());
-    auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    auto factory = common::CRef<ISurfaceFactory>::Share(testsupport::parts::TestSurfaceFactory());
     auto* ini = static_cast<IKorv40Ini2*>(m_system.GetInterface(&guids::IKorv40Ini2));
     auto* path = static_cast<IKorv4xPath*>(m_system.GetInterface(&guids::IKorv4xPath));
-    ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), GetGraph()));
+    ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), testsupport::parts::TestGraph()));
     parts::construction::InstallConstructionSprites();
     parts::controls::InstallControlViews();
     parts::sprites::SetGlyphSource(&m_glyphs);
@@ -95,7 +94,6 @@ protected:
     m_scene.ClearQueue();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
-    DestroyGraph();
     CGFolder::TearDown();
   }
 

@@ -44,13 +44,12 @@ protected:
     SceneTest::SetUp();
     if (HasFatalFailure()) return;
     m_ready = true;
-    ASSERT_TRUE(CreateSurfaceFactory());
-    m_factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+    m_factory = common::CRef<ISurfaceFactory>::Share(testsupport::parts::TestSurfaceFactory());
     ASSERT_TRUE(CreateTextSurfaceManager());
-    GetTextSurfaceManager()->Configure(m_factory.Get(), GetGraph(), "");
+    GetTextSurfaceManager()->Configure(m_factory.Get(), testsupport::parts::TestGraph(), "");
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = m_factory.Get();
-    services.graph = GetGraph();
+    services.graph = testsupport::parts::TestGraph();
     services.scene = m_scene;
     services.surfaces = &m_surfaces;
     m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
@@ -74,7 +73,6 @@ protected:
     m_services = {};
     DestroyTextSurfaceManager();
     m_factory.Reset();
-    ReleaseSurfaceFactory();
     SceneTest::TearDown();
   }
 

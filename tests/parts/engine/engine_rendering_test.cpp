@@ -55,8 +55,6 @@ protected:
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
-    CreateSurfaceFactory();
-    CreateDecodeCG();
     m_archives = MakeOPKFactory();
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
     m_manager = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
@@ -65,7 +63,7 @@ protected:
         testsupport::archive::WriteArchiveV3({{{"red", testsupport::writers::WritePng(Solid(12, 10, 255, 0, 0))},
                                                {"green", testsupport::writers::WritePng(Solid(10, 8, 0, 255, 0, 160))},
                                                {"back", testsupport::writers::WritePng(Solid(40, 30, 20, 30, 40))}}})));
-    ASSERT_TRUE(m_manager->Init(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
+    ASSERT_TRUE(m_manager->Init(&m_main, graphics_test::TestCGServices().Get(), [](const std::string&) {}));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.cgManager = m_manager.Get();
     services.surfaces = &m_surfaces;
@@ -91,8 +89,6 @@ protected:
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
     m_manager.Reset();
-    ReleaseDecodeCG();
-    ReleaseSurfaceFactory();
     std::filesystem::remove_all(m_folder);
   }
 

@@ -38,7 +38,7 @@ protected:
               {"theirs", testsupport::writers::WritePng(sprites_test::SolidPicture(3, 3, 1, 2, 3, 255))}}})));
     otherMain.codeName = "other.wex";
     otherMain.Answer(guids::IOPKFactory, otherArchives.Get());
-    ASSERT_TRUE(otherManager->Init(&otherMain, graphics_test::ProcessCGServices().Get(), nullptr));
+    ASSERT_TRUE(otherManager->Init(&otherMain, graphics_test::TestCGServices().Get(), nullptr));
     otherSprites = testsupport::parts::ProcessSpriteServices(&m_scene);
     otherSprites.cgManager = otherManager.Get();
     otherSprites.report = [this](const std::string& text) { otherReports.push_back(common::ToUtf8(text)); };

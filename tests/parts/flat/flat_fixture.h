@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "foundation/common/sjis.h"
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/flat/flat_data.h"
+#include "tests/graphics/decodecg/test_decoder.h"
 #include "testsupport/flat/flat_writer.h"
 
 namespace flat_test {
@@ -20,18 +20,8 @@ using Flat = common::CRef<CFlatData>;
 
 class Decoding : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    m_decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
-  }
-  void TearDown() override
-  {
-    m_decoder.Reset();
-    ReleaseDecodeCG();
-    ReleaseSurfaceFactory();
-  }
+  void SetUp() override { m_decoder = graphics_test::NewDecoder(); }
+  void TearDown() override { m_decoder.Reset(); }
 
   // The flat read from the bytes; null (with the reader's error printed) when it fails.
   Flat Read(const std::vector<uint8_t>& bytes)

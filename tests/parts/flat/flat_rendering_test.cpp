@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/core/tree/part.h"
 #include "parts/core/tree/parts_table.h"
@@ -14,6 +13,7 @@
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
+#include "tests/graphics/decodecg/test_decoder.h"
 #include "tests/graphics/spriteengine/scene_fixture.h"
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/parts/fake_parts_host.h"
@@ -98,9 +98,7 @@ protected:
   void SetUp() override
   {
     SceneTest::SetUp();
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    m_decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    m_decoder = graphics_test::NewDecoder();
     m_flats.decoder = m_decoder.Get();
     m_flats.bytes = TwoFrameFlat();
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
@@ -121,8 +119,6 @@ protected:
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
     m_decoder.Reset();
-    ReleaseDecodeCG();
-    ReleaseSurfaceFactory();
   }
 
   parts::core::CGUIComponent& Part(int32_t n) { return *m_table->GetOrCreateComponent(n); }

@@ -258,8 +258,6 @@ TEST_F(ConstructionFunctions, ShortOrMisplacedStepArraysChangeNothing)
 
 TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
 {
-  ASSERT_TRUE(CreateSurfaceFactory());
-  ASSERT_TRUE(CreateGraph());
   engine.sprites = testsupport::parts::ProcessSpriteServices();
   engine.sprites.constructionMaker = &engine.Engine().GetConstructionMaker();
   const int32_t empty = p.Call(645, {Int(8), Int(3)});  // nothing to build: true
@@ -279,8 +277,6 @@ TEST_F(ConstructionFunctions, AnAddedStepIsBuiltIntoThePicture)
   const int32_t height = p.Call(101, {Int(8), Int(3)});
   const bool ran = p.Run(run);
   engine.sprites = {};
-  DestroyGraph();
-  ReleaseSurfaceFactory();
   ASSERT_TRUE(ran);
   EXPECT_TRUE(p.BoolAt(empty));
   EXPECT_FALSE(p.BoolAt(noPart));

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/decodecg/decode_cg.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/message_window_view.h"
 #include "parts/core/tree/plain_view_maker.h"
 #include "parts/flat/flat_sprite.h"
 #include "parts/sprites/parts_view.h"
+#include "tests/graphics/decodecg/test_decoder.h"
 #include "tests/parts/library/library_program.h"
 #include "testsupport/flat/flat_writer.h"
 #include "testsupport/writers/picture.h"
@@ -68,9 +68,7 @@ protected:
   FlatFunctions()
   {
     parts::sprites::InstallPlainView();
-    CreateSurfaceFactory();
-    CreateDecodeCG();
-    m_decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    m_decoder = graphics_test::NewDecoder();
     flats.decoder = m_decoder.Get();
     flats.files["anim"] = AnimFlat();
     parts::flat::InstallFlatSprites();
@@ -80,8 +78,6 @@ protected:
   {
     parts::core::SetPlainViewMaker(nullptr);
     m_decoder.Reset();
-    ReleaseDecodeCG();
-    ReleaseSurfaceFactory();
   }
 
   common::CRef<IDecodeCG2> m_decoder;

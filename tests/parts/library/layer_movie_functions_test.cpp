@@ -30,8 +30,6 @@ protected:
   void SetUp() override
   {
     parts::sprites::InstallPlainView();
-    ASSERT_TRUE(CreateSurfaceFactory());
-    ASSERT_TRUE(CreateGraph());
     engine.sprites = testsupport::parts::ProcessSpriteServices();
     IInterface* manager = engine.Engine().GetDrawD3DPluginManager(guids::IDrawD3DPluginManager);
     library.manager = static_cast<parts::engine::CDrawD3DPluginManager*>(manager);
@@ -49,8 +47,6 @@ protected:
     engine.Engine().GetSceneA().GetTable().DeleteAll();
     parts::sprites::Set3DPluginLibrary(nullptr);
     engine.sprites = {};
-    DestroyGraph();
-    ReleaseSurfaceFactory();
     parts::core::SetPlainViewMaker(nullptr);
     std::filesystem::remove_all(m_dir);
   }

@@ -143,9 +143,10 @@ TEST_F(MessageWindowFunctions, WaitFrameNeverMarksTheModel)
 TEST_F(MessageWindowFunctions, TextCompletionAndReadState)
 {
   const std::filesystem::path file = testing::TempDir() + "msgwin_" + std::to_string(getpid()) + ".msk";
-  ASSERT_TRUE(msgskip::CreateMsgSkip());
-  ASSERT_TRUE(msgskip::GetMsgSkip()->Init(file.string(), 10));
-  msgskip::GetMsgSkip()->SetMessageRead(2);
+  msgskip::CMsgSkip store;
+  ASSERT_TRUE(store.Init(file.string(), 10));
+  store.SetMessageRead(2);
+  engine.readStore = &store;
 
   p.Call(13, {Int(16), Bool(false), Bool(false), Float(1.0f), Float(1.0f)});
   p.Call(443, {Int(8), Text(""), Int(0), Text(""), Int(0), Int(0)});  // equal: nothing
@@ -163,7 +164,7 @@ TEST_F(MessageWindowFunctions, TextCompletionAndReadState)
   EXPECT_TRUE(p.BoolAt(finished));
   ASSERT_NE(Window(8), nullptr);
   EXPECT_TRUE(Window(8)->GetModel().IsRead());
-  msgskip::DestroyMsgSkip();
+  engine.readStore = nullptr;
   std::filesystem::remove(file);
 }
 
@@ -172,9 +173,10 @@ TEST_F(MessageWindowFunctions, TextCompletionAndReadState)
 TEST_F(MessageWindowFunctions, UpdateRunsTheProgramsMessageFunctionsInsideTheCall)
 {
   const std::filesystem::path file = testing::TempDir() + "msgwin_named_" + std::to_string(getpid()) + ".msk";
-  ASSERT_TRUE(msgskip::CreateMsgSkip());
-  ASSERT_TRUE(msgskip::GetMsgSkip()->Init(file.string(), 10));
-  msgskip::GetMsgSkip()->SetReadLength("scene", 1, 3);
+  msgskip::CMsgSkip store;
+  ASSERT_TRUE(store.Init(file.string(), 10));
+  store.SetReadLength("scene", 1, 3);
+  engine.readStore = &store;
 
   parts::library::RegisterScriptLibraries();
   run.SetProgram(testsupport::parts::PartsEngineDeclarations() + R"(
@@ -254,7 +256,7 @@ end
   EXPECT_EQ(sprite->GetMsPerChar(), 46);
   const int32_t* color = sprite->GetCharProperty().color;
   EXPECT_EQ((std::vector<int32_t>{color[0], color[1], color[2], color[3]}), (std::vector<int32_t>{255, 7, 255, 255}));
-  msgskip::DestroyMsgSkip();
+  engine.readStore = nullptr;
   std::filesystem::remove(file);
 }
 

@@ -76,8 +76,6 @@ protected:
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
     filesystem::CFilePath::InitStartDirectory(m_folder.string());
-    CreateSurfaceFactory();
-    CreateDecodeCG();
     m_archives = MakeOPKFactory();
     m_main.Answer(guids::IOPKFactory, m_archives.Get());
     m_manager = common::CRef<cgmanager::CCGManager>::Adopt(new cgmanager::CCGManager);
@@ -85,7 +83,7 @@ protected:
         (m_folder / "gameCG.opk").string(),
         testsupport::archive::WriteArchiveV3({{{"holed", testsupport::writers::WritePng(Holed())},
                                                {"blue", testsupport::writers::WritePng(Solid(6, 5, 0, 0, 255))}}})));
-    ASSERT_TRUE(m_manager->Init(&m_main, graphics_test::ProcessCGServices().Get(), [](const std::string&) {}));
+    ASSERT_TRUE(m_manager->Init(&m_main, graphics_test::TestCGServices().Get(), [](const std::string&) {}));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices(m_scene);
     services.cgManager = m_manager.Get();
     services.surfaces = &m_surfaces;
@@ -105,8 +103,6 @@ protected:
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
     m_manager.Reset();
-    ReleaseDecodeCG();
-    ReleaseSurfaceFactory();
     std::filesystem::remove_all(m_folder);
   }
 

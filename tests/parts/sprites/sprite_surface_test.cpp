@@ -68,7 +68,7 @@ TEST_F(SpriteSurface, DeformsMirrorOrAreRefusedWithThePictureShown)
 TEST_F(SpriteSurface, MirroringKeepsAnAlphaOnlyPicture)
 {
   // The mirror of a picture made from an alpha-only surface is alpha-only too.
-  auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
+  auto factory = common::CRef<ISurfaceFactory>::Share(testsupport::parts::TestSurfaceFactory());
   auto alphaOnly = common::CRef<ISurface>::Adopt(factory->CreateAlphaSurface(4, 2));
   alphaOnly->GetPixelAddress(0, 0)[3] = 200;
   auto mirrored = common::CRef<ISurface>::Adopt(parts::sprites::CreateSurfaceLike(m_services, alphaOnly.Get(), 4, 2));

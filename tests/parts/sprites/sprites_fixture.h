@@ -96,7 +96,6 @@ protected:
   void SetUp() override
   {
     CGFolder::SetUp();
-    CreateGraph();
     std::vector<testsupport::archive::SEntryLayout> pictures = {
         {"hole", testsupport::writers::WritePng(HolePicture())},
         {"red", testsupport::writers::WritePng(SolidPicture(8, 4, 255, 0, 0, 255))},
@@ -118,7 +117,6 @@ protected:
     m_scene.ClearQueue();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
-    DestroyGraph();
     CGFolder::TearDown();
   }
 

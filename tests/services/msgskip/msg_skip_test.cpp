@@ -164,7 +164,7 @@ TEST(MsgSkip, ComponentRowsEnableAndSaveTheProcessStore)
   EXPECT_FALSE(components::SaveMessageSkip());
   ASSERT_TRUE(components::CreateMessageSkipStore({}));
   ASSERT_TRUE(components::InitMessageSkip(dir.System("c.msk"), 8));
-  msgskip::GetMsgSkip()->SetMessageRead(2);
+  components::MessageSkipStore()->SetMessageRead(2);
   EXPECT_TRUE(components::SaveMessageSkip());
   EXPECT_EQ(dir.Read("c.msk"), Str(MskFile("", 8, {0x20}, {})));
   EXPECT_TRUE(components::DestroyMessageSkipStore());

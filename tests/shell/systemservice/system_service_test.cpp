@@ -100,13 +100,15 @@ public:
 class Supplier : public IComponentSupplier {
 public:
   MainSystem* main = nullptr;
+  graph::CGraph software;
+  common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   int AddRef() override { return 1; }
   int Release() override { return 1; }
   IMainSystem* GetMainSystem() override { return main; }
   void* GetComponent(const GUID* guid) override
   {
-    if (*guid == guids::IGraph) return GetGraph();
-    if (*guid == guids::ISurfaceFactory) return GetSurfaceFactory();
+    if (*guid == guids::IGraph) return static_cast<IGraph*>(&software);
+    if (*guid == guids::ISurfaceFactory) return common::CRef<ISurfaceFactory>::Share(factory.Get()).Detach();
     return nullptr;
   }
 };
@@ -123,18 +125,8 @@ bool DrawGrey(ISurface* s)
 
 class SystemService : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    CreateGraph();
-    CreateSurfaceFactory();
-    supplier.main = &main;
-  }
-  void TearDown() override
-  {
-    systemservice::SetScreenCapture(nullptr);
-    ReleaseSurfaceFactory();
-    DestroyGraph();
-  }
+  void SetUp() override { supplier.main = &main; }
+  void TearDown() override { systemservice::SetScreenCapture(nullptr); }
   MainSystem main;
   Supplier supplier;
 };

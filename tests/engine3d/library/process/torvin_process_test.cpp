@@ -16,6 +16,7 @@
 #include "engine3d/library/torvin_engine_library.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "parts/library/parts_engine_dispatch.h"
 #include "platform/fs/path.h"
 #include "tests/engine3d/core/layer_fixture.h"
@@ -120,20 +121,18 @@ protected:
                            {"chara\\hero\\green.png", GreenPng(), 1, ""}});
     std::ofstream(m_root / "game" / "Data" / "3DData.red", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
-    CreateDecodeCG();
   }
   void TearDown() override
   {
     engine3d::library::Scene3DLib_Init(nullptr);
     parts::library::BindPartsEngine(nullptr);
     LayerFixture::TearDown();
-    ReleaseDecodeCG();
     std::filesystem::remove_all(m_root);
   }
   std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   {
-    auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    auto decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
     auto resources =
         std::make_unique<engine3d::data::CResourceManager>(factory.Get(), &m_graph, decoder.Get(), &m_debug);
     if (!resources->Open(platform::fs::FromNative((m_root / "game").string()),

@@ -15,6 +15,7 @@
 #include "engine3d/library/torvin_engine_library.h"
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
+#include "graphics/surfacefactory/surface_factory.h"
 #include "platform/fs/path.h"
 #include "tests/engine3d/core/layer_fixture.h"
 #include "tests/engine3d/library/torvin_fixture.h"
@@ -99,12 +100,10 @@ protected:
     hero.objects = {Grid("body", 0.5f)};
     Write("hero/hero.pol", tw::WritePol(hero));
     Write("hero/magenta.png", SolidPng(255, 0, 255));
-    CreateDecodeCG();
   }
   void TearDown() override
   {
     LayerFixture::TearDown();
-    ReleaseDecodeCG();
     std::filesystem::remove_all(m_root);
   }
   void Write(const std::string& relative, const std::vector<uint8_t>& bytes)
@@ -115,8 +114,8 @@ protected:
   }
   std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   {
-    auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    auto decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
     auto resources =
         std::make_unique<engine3d::data::CResourceManager>(factory.Get(), &m_graph, decoder.Get(), &m_debug);
     if (!resources->Open(platform::fs::FromNative((m_root / "game").string()),
