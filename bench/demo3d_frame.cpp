@@ -92,8 +92,6 @@ struct SOurScene {
     const std::vector<uint8_t> archive = scene::Archive();
     std::ofstream(root / "game" / "Data" / "3DData.red", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
-    CreateSurfaceFactory();
-    CreateDecodeCG();
 
     engine3d::core::CApp::SServices services;
     services.registry = [this] { return &registry; };
@@ -146,8 +144,8 @@ struct SOurScene {
 
   std::unique_ptr<engine3d::data::CResourceManager> MakeResources()
   {
-    auto factory = common::CRef<ISurfaceFactory>::Adopt(GetSurfaceFactory());
-    auto decoder = common::CRef<IDecodeCG2>::Adopt(GetDecodeCG());
+    auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
+    auto decoder = common::CRef<IDecodeCG2>::Adopt(new decodecg::CDecodeCG(factory.Get()));
     auto resources = std::make_unique<engine3d::data::CResourceManager>(factory.Get(), &graph, decoder.Get(), &debug);
     if (!resources->Open(platform::fs::FromNative((root / "game").string()),
                          platform::fs::FromNative((root / "dev").string())))
