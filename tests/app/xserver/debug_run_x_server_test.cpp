@@ -679,15 +679,27 @@ TEST_F(DebugToolsOnAnXServer, TheLogWindowScrollsSavesAndKeepsItsPlace)
       },
       10000))
       << "no lines drawn" << Keep("log_end", shot) << Said();
+  // A picture that differs from the one before and stays the same for a quarter of a
+  // second: the window has taken every event sent, not only the first of them.
+  auto settledAfter = [&](const Picture& before, Picture& out) {
+    if (!WaitFor([&] { out = textOf(); return out.rgba != before.rgba; }, 10000)) return false;
+    return WaitFor(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(250));
+          const Picture again = textOf();
+          const bool same = again.rgba == out.rgba;
+          out = again;
+          return same;
+        },
+        10000);
+  };
   Wheel(true, 2);
   Picture scrolled;
-  ASSERT_TRUE(WaitFor([&] { scrolled = textOf(); return scrolled.rgba != atEnd.rgba; }, 10000))
-      << "the wheel did not scroll" << Keep("log_wheel", shot) << Said();
+  ASSERT_TRUE(settledAfter(atEnd, scrolled)) << "the wheel did not scroll" << Keep("log_wheel", shot) << Said();
   EXPECT_GT(CountIn(scrolled, all, Ink), CountIn(atEnd, all, Ink));
   desktop->Press(XK_Next);
   Picture paged;
-  EXPECT_TRUE(WaitFor([&] { paged = textOf(); return paged.rgba != scrolled.rgba; }, 10000))
-      << "the page-down key did not scroll" << Keep("log_key", shot) << Said();
+  EXPECT_TRUE(settledAfter(scrolled, paged)) << "the page-down key did not scroll" << Keep("log_key", shot) << Said();
   EXPECT_LT(CountIn(paged, all, Ink), CountIn(scrolled, all, Ink));
   EXPECT_GT(CountIn(paged, all, Ink), CountIn(atEnd, all, Ink));
 
