@@ -7,6 +7,7 @@
 #include "parts/core/geometry/part_geometry.h"
 #include "parts/core/tree/transform_stack.h"
 #include "parts/sprites/glyph_source.h"
+#include "parts/sprites/sprite_services.h"
 #include "parts/sprites/number_pattern.h"
 
 namespace parts::sprites {
@@ -58,7 +59,8 @@ void CNumeralSprite::LoadGlyph(CSpriteSurface& surface, int32_t index) const
   }
   case 2: {
     const char* text = m_fullWidth ? kFullWidthGlyphTexts[g] : kGlyphTexts[g];
-    auto picture = common::CRef<ISurface>::Adopt(GetGlyphSource().GetGlyph(m_font, text));
+    IGlyphSource* glyphs = m_services->glyphs;
+    auto picture = common::CRef<ISurface>::Adopt(glyphs ? glyphs->GetGlyph(m_font, text) : nullptr);
     if (picture) surface.SetSurface(picture.Get());
     break;
   }
