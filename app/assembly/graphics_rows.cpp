@@ -88,9 +88,9 @@ bool DestroyTextSurfaces()
 bool InitTextSurfaces(IMainSystem* mainSystem)
 {
   // The factory outlives the text surfaces in the component order.
-  return TextSurfaces() && TextSurfaces()->Init(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
-                                                Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), SurfaceFactory(),
-                                                SoftwareGraph());
+  return TextSurfaces() &&
+         TextSurfaces()->Init(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
+                              Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), SurfaceFactory(), SoftwareGraph());
 }
 
 }  // namespace

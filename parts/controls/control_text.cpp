@@ -24,8 +24,9 @@ int32_t Place(int32_t size, int32_t textSize, int32_t column)
 
 }  // namespace
 
-void MeasureControlText(const sprites::SSpriteServices* services, const sprites::CCharSpriteProperty& font, const std::string& text, int32_t& width,
-                        int32_t& height, int32_t charSpacing, int32_t lineSpacing)
+void MeasureControlText(const sprites::SSpriteServices* services, const sprites::CCharSpriteProperty& font,
+                        const std::string& text, int32_t& width, int32_t& height, int32_t charSpacing,
+                        int32_t lineSpacing)
 {
   width = 0;
   height = 0;

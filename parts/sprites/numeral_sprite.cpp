@@ -7,8 +7,8 @@
 #include "parts/core/geometry/part_geometry.h"
 #include "parts/core/tree/transform_stack.h"
 #include "parts/sprites/glyph_source.h"
-#include "parts/sprites/sprite_services.h"
 #include "parts/sprites/number_pattern.h"
+#include "parts/sprites/sprite_services.h"
 
 namespace parts::sprites {
 

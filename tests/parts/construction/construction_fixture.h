@@ -1,7 +1,7 @@
 #pragma once
 // The sprites' game folder (CG archive with "hole", "red", "wide" and "opaque") plus the
-// test's own text surfaces (and glyphs over them) in the sprites' services, a maker per test, and helpers that build step lists
-// and read pixels back.
+// test's own text surfaces (and glyphs over them) in the sprites' services, a maker per test, and helpers that build
+// step lists and read pixels back.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -363,8 +363,8 @@ TEST_F(SideBySide, EachEnginesTextStepsSetTheStyleOfItsOwnTextSurfaces)
   }
   // Each engine's glyphs measure through its own text surfaces, which keep their style.
   int width = 0;
-  ASSERT_TRUE(otherSprites.glyphs->GetWidth(parts::sprites::CCharSpriteProperty(0, 30, 1, 1, 1, 0, 0, 0, 0, 0), "A",
-                                            width));
+  ASSERT_TRUE(
+      otherSprites.glyphs->GetWidth(parts::sprites::CCharSpriteProperty(0, 30, 1, 1, 1, 0, 0, 0, 0, 0), "A", width));
   EXPECT_EQ(width, 15);
   EXPECT_EQ(otherText.Style().m_fontSize, 12);
   m_services.textSurfaces = nullptr;

@@ -81,10 +81,7 @@ protected:
     return *text;
   }
   // The text surfaces' picture of a character in pack font 0 at size 8.
-  Picture Glyph(const char* c, int r, int g, int b)
-  {
-    return text_test::PackGlyph(m_text->Manager(), c, 8, r, g, b);
-  }
+  Picture Glyph(const char* c, int r, int g, int b) { return text_test::PackGlyph(m_text->Manager(), c, 8, r, g, b); }
 
   common::CRef<ISurfaceFactory> m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   graph::CGraph m_graph;
