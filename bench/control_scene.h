@@ -15,6 +15,7 @@
 #include "parts/construction/surface_maker.h"
 #include "parts/controls/control_views.h"
 #include "parts/core/tree/part.h"
+#include "parts/sprites/glyph_source.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_services.h"
 #include "testsupport/parts/fake_parts_host.h"
@@ -26,15 +27,15 @@ struct CControlScene {
   // `fontPackName`: the file the font pack is written to in the temporary folder.
   CControlScene(int w, int h, const char* fontPackName) : gl(w, h)
   {
-    CreateTextSurfaceManager();
-    GetTextSurfaceManager()->Configure(factory.Get(), testsupport::parts::TestGraph(),
-                                       WriteBenchFontPack(fontPackName));
+    text.Manager().Configure(factory.Get(), testsupport::parts::TestGraph(), WriteBenchFontPack(fontPackName));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = factory.Get();
     services.graph = testsupport::parts::TestGraph();
     services.scene = gl.scene;
     services.surfaces = &surfaces;
     services.constructionMaker = &maker;
+    services.textSurfaces = &text;
+    services.glyphs = &glyphs;
     spriteServices = services;
     host.spriteServices = &spriteServices;
     parts::sprites::InstallPlainView();
@@ -60,6 +61,8 @@ struct CControlScene {
   common::CRef<ISurfaceFactory> factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   parts::construction::CConstructionSurfaceMaker maker;
   testsupport::parts::FakePartsHost host;
+  textsurface::CTextSurfaces text;  // what the text is drawn with
+  parts::sprites::CTextSurfaceGlyphs glyphs{text};
 };
 
 }  // namespace bench

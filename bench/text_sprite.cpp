@@ -24,6 +24,7 @@
 #include "graphics/textsurface/text_surface_manager.h"
 #include "graphics/textsurface/text_surfaces.h"
 #include "parts/core/tree/draw_state.h"
+#include "parts/sprites/glyph_source.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
 #include "parts/sprites/text_sprite.h"
@@ -75,13 +76,14 @@ std::string Text()
 struct Setup {
   Setup() : gl(kW, kH)
   {
-    CreateTextSurfaceManager();
-    GetTextSurfaceManager()->Configure(&factory, testsupport::parts::TestGraph(),
-                                       bench::WriteBenchFontPack("brenvik-bench-text.fnl"));
+    text.Manager().Configure(&factory, testsupport::parts::TestGraph(),
+                             bench::WriteBenchFontPack("brenvik-bench-text.fnl"));
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = &factory;
     services.scene = gl.scene;
     services.surfaces = &surfaces;
+    services.textSurfaces = &text;
+    services.glyphs = &glyphs;
     spriteServices = services;
     for (auto* s : {&still, &revealing}) {
       *s = new parts::sprites::CTextSprite(spriteServices);
@@ -113,6 +115,8 @@ struct Setup {
   parts::sprites::CTextSprite* revealing = nullptr;
   parts::core::SDrawState state{kW, kH};
   std::vector<spriteengine::CSprite*> peerQueue;
+  textsurface::CTextSurfaces text;  // what the text is drawn with
+  parts::sprites::CTextSurfaceGlyphs glyphs{text};
 };
 
 Setup& S()

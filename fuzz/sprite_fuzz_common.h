@@ -1,7 +1,7 @@
 #pragma once
 // What the sprite entry points run over: the real surface factory and software graph as
 // the sprites' services (reports dropped, no CG found), and font glyphs made as small
-// pictures of the font's arithmetic size. Installed for one input and taken down again.
+// pictures of the font's arithmetic size, for one input.
 #include <string>
 #include <string_view>
 
@@ -48,9 +48,8 @@ public:
     sprites.factory = factory.Get();
     sprites.graph = &graph;
     sprites.report = [](const std::string&) {};
-    parts::sprites::SetGlyphSource(&glyphs);
+    sprites.glyphs = &glyphs;
   }
-  ~ScopedSpriteFuzzServices() { parts::sprites::SetGlyphSource(nullptr); }
   ScopedSpriteFuzzServices(const ScopedSpriteFuzzServices&) = delete;
   ScopedSpriteFuzzServices& operator=(const ScopedSpriteFuzzServices&) = delete;
 

@@ -9,6 +9,7 @@
 #include "graphics/decodecg/decode_cg.h"
 #include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
+#include "graphics/textsurface/library/textsurface_library.h"
 #include "graphics/textsurface/text_surfaces.h"
 #include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
@@ -69,11 +70,27 @@ bool DestroyCGManager()
   return ReleaseOwned(OwnedCGManager());
 }
 
+std::unique_ptr<textsurface::CTextSurfaces>& OwnedTextSurfaces()
+{
+  static std::unique_ptr<textsurface::CTextSurfaces> surfaces;
+  return surfaces;
+}
+
+// Lets go of the text surfaces the script library works on, then of them; true when there
+// were some.
+bool DestroyTextSurfaces()
+{
+  textsurface::BindTextSurfaces(nullptr);
+  const std::unique_ptr<textsurface::CTextSurfaces> gone = std::move(OwnedTextSurfaces());
+  return gone != nullptr;
+}
+
 bool InitTextSurfaces(IMainSystem* mainSystem)
 {
-  // The factory outlives the manager in the component order, so the manager keeps it uncounted.
-  return InitTextSurfaceManager(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
-                                Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), SurfaceFactory(), SoftwareGraph());
+  // The factory outlives the text surfaces in the component order.
+  return TextSurfaces() &&
+         TextSurfaces()->Init(Ask<IKorv40Ini2>(mainSystem, guids::IKorv40Ini2),
+                              Ask<IKorv4xPath>(mainSystem, guids::IKorv4xPath), SurfaceFactory(), SoftwareGraph());
 }
 
 }  // namespace
@@ -82,6 +99,7 @@ cgmanager::CCGManager* CGManager() { return OwnedCGManager().Get(); }
 IDecodeCG2* ImageDecoder() { return OwnedImageDecoder().Get(); }
 ISurfaceFactory* SurfaceFactory() { return OwnedSurfaceFactory().Get(); }
 IGraph* SoftwareGraph() { return OwnedGraph().get(); }
+textsurface::CTextSurfaces* TextSurfaces() { return OwnedTextSurfaces().get(); }
 
 void InstallGraphicsEngines()
 {
@@ -119,12 +137,14 @@ void InstallGraphicsEngines()
   components::InstallEngine(contracts::kImageDecoderRow, decoder);
 
   EngineRow text;
-  text.create = [](const components::ComponentContext&) { return CreateTextSurfaceManager(); };
-  text.destroy = [] {
-    if (!GetTextSurfaceManager()) return false;
-    DestroyTextSurfaceManager();
+  // Made anew (default style) by each creation.
+  text.create = [](const components::ComponentContext&) {
+    DestroyTextSurfaces();
+    OwnedTextSurfaces() = std::make_unique<textsurface::CTextSurfaces>();
+    textsurface::BindTextSurfaces(TextSurfaces());
     return true;
   };
+  text.destroy = [] { return DestroyTextSurfaces(); };
   text.init = &InitTextSurfaces;
   components::InstallEngine(contracts::kTextSurfaceManagerRow, text);
 

@@ -1,12 +1,15 @@
 #pragma once
 // The software graphics rows of the component order: the surface factory, the pixel
-// operations, the picture decoder, the text-surface manager and the CG manager.
+// operations, the picture decoder, the text surfaces and the CG manager.
 class IDecodeCG2;
 class ISurfaceFactory;
 class IGraph;
 
 namespace cgmanager {
 class CCGManager;
+}
+namespace textsurface {
+class CTextSurfaces;
 }
 
 namespace assembly {
@@ -22,5 +25,10 @@ cgmanager::CCGManager* CGManager();
 IDecodeCG2* ImageDecoder();
 ISurfaceFactory* SurfaceFactory();
 IGraph* SoftwareGraph();
+
+// The program's text surfaces (character cache and current text style), owned by their row
+// from creation to destruction and bound to their script library meanwhile; null while
+// there are none.
+textsurface::CTextSurfaces* TextSurfaces();
 
 }  // namespace assembly

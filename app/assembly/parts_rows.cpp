@@ -21,6 +21,7 @@
 #include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/library/parts_engine_dispatch.h"
+#include "parts/sprites/glyph_source.h"
 #include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
@@ -51,8 +52,17 @@ IMainSystem*& PartsMainSystem()
   return mainSystem;
 }
 
-// The sprites' services from the program's own: the surface factory, the software graph
-// and the CG manager (made before the parts engine, gone after it), the sprite engine's
+// The glyphs the parts engine's text sprites and controls draw with: the program's text
+// surfaces', made with the engine and gone with it; null while there is none.
+std::unique_ptr<parts::sprites::CTextSurfaceGlyphs>& PartsGlyphs()
+{
+  static std::unique_ptr<parts::sprites::CTextSurfaceGlyphs> glyphs;
+  return glyphs;
+}
+
+// The sprites' services from the program's own: the surface factory, the software graph,
+// the CG manager and the text surfaces (made before the parts engine, gone after it; the
+// glyphs over the text surfaces are made here and go with the engine), the sprite engine's
 // scene as it is at each draw, the save folder of the main system the engine started with
 // and the sound engine's core as it is at each use.
 parts::sprites::SSpriteServices SpriteServices()
@@ -62,6 +72,9 @@ parts::sprites::SSpriteServices SpriteServices()
   services.factory = SurfaceFactory();
   services.graph = SoftwareGraph();
   services.cgManager = CGManager();
+  services.textSurfaces = TextSurfaces();
+  PartsGlyphs().reset(TextSurfaces() ? new parts::sprites::CTextSurfaceGlyphs(*TextSurfaces()) : nullptr);
+  services.glyphs = PartsGlyphs().get();
   services.sceneSource = []() -> spriteengine::CSceneRenderer* {
     spriteengine::CMerritEngine* engine = SpriteEngine();
     return engine ? engine->GetSceneRenderer() : nullptr;
@@ -85,7 +98,10 @@ bool DestroyPartsEngine()
 {
   parts::library::BindPartsEngine(nullptr);
   std::unique_ptr<parts::engine::CGUIEngine> engine = std::move(PartsEngine());
-  return engine != nullptr;
+  const bool existed = engine != nullptr;
+  engine.reset();
+  PartsGlyphs().reset();
+  return existed;
 }
 
 // The services the engine uses, from the program's own: this frame's input from the

@@ -1,7 +1,8 @@
 // Commands 7, 8, 23 and 24: text laid out one character at a time from the pen position,
-// each character's picture from the text-surface manager's cache, runs of dashes drawn
-// as one bar, composed with the step's operation. The step's font becomes the manager's
-// current style and stays so.
+// each character's picture from the sprite services' text surfaces, runs of dashes drawn
+// as one bar, composed with the step's operation. The step's font becomes the text
+// surfaces' current style and stays so. Without text surfaces no character is drawn (the
+// pen still moves) and a dash run fails.
 #include <algorithm>
 
 #include "foundation/common/interface.h"
@@ -32,24 +33,23 @@ void Compose(CStepRun& run, EText mode, int64_t x, int64_t y, ISurface* piece, i
   }
 }
 
-void UseFont(const SStepFont& font)
+void UseFont(textsurface::CTextSurfaces& surfaces, const SStepFont& font)
 {
-  if (textsurface::CTextSurfaceProperty* style = GetCurrentTextStyle()) {
-    style->m_fontType = font.type;
-    style->m_fontSize = textsurface::ClampFontSize(font.size);
-    style->m_boldWeight = font.weight;
-    style->m_edgeWeight = font.edgeWeight;
-  }
-  SetTextColor(font.color[0], font.color[1], font.color[2]);
-  SetTextEdgeColor(font.edgeColor[0], font.edgeColor[1], font.edgeColor[2]);
+  textsurface::CTextSurfaceProperty& style = surfaces.Style();
+  style.m_fontType = font.type;
+  style.m_fontSize = textsurface::ClampFontSize(font.size);
+  style.m_boldWeight = font.weight;
+  style.m_edgeWeight = font.edgeWeight;
+  surfaces.SetTextColor(font.color[0], font.color[1], font.color[2]);
+  surfaces.SetTextEdgeColor(font.edgeColor[0], font.edgeColor[1], font.edgeColor[2]);
 }
 
 // Lays the text out; false when a dash bar could not be made.
-bool Write(CStepRun& run, const CConstructionProcess& step, EText mode)
+bool Write(CStepRun& run, textsurface::CTextSurfaces* surfaces, const CConstructionProcess& step, EText mode)
 {
   const int64_t W = run.Surface().GetWidth(), H = run.Surface().GetHeight();
   const std::vector<std::string_view> chars = SplitCharacters(step.text);
-  UseFont(step.font);
+  if (surfaces) UseFont(*surfaces, step.font);
   const STextMetrics metrics = MeasureFont(step.font);
   const int64_t cell = metrics.Cell(), cs = step.charSpacing;
   int64_t px = step.dest.x, py = step.dest.y;
@@ -63,13 +63,14 @@ bool Write(CStepRun& run, const CConstructionProcess& step, EText mode)
       while (i < chars.size() && IsDash(chars[i])) ++n, ++i;
       const int64_t width = n * cell + (n - 1) * cs;
       if (!IsSurfaceSizeAllowed(width, cell)) return false;
-      auto bar = common::CRef<ISurface>::Adopt(CreateDashSurface(static_cast<int>(width), static_cast<int>(cell)));
+      auto bar = common::CRef<ISurface>::Adopt(
+          surfaces ? surfaces->CreateDashSurface(static_cast<int>(width), static_cast<int>(cell)) : nullptr);
       if (!bar) return false;
       const int64_t drawn = std::min(width, W - px);
       Compose(run, mode, px, py, bar.Get(), drawn, std::min(cell, H - py));
       px += drawn + cs;
     } else {
-      auto piece = common::CRef<ISurface>::Adopt(GetTextSurface(chars[i]));
+      auto piece = common::CRef<ISurface>::Adopt(surfaces ? surfaces->GetTextSurface(chars[i]) : nullptr);
       if (piece) {
         const int64_t cw = piece->GetWidth(), ch = piece->GetHeight();
         Compose(run, mode, px, py, piece.Get(), std::min(cw, W - px), std::min(ch, H - py));
@@ -91,7 +92,7 @@ bool Write(CStepRun& run, const CConstructionProcess& step, EText mode)
 bool RunText(CStepRun& run, const CConstructionProcess& step, EText mode)
 {
   if (!run.HasSurface()) return false;
-  if (Write(run, step, mode)) return true;
+  if (Write(run, run.Surface().GetServices().textSurfaces, step, mode)) return true;
   run.Report(Format(common::SJIS("【構築手順】テキスト書き込みに失敗しました。Ｘ：%d Ｙ：%d テキスト：%s\n"),
                     step.dest.x, step.dest.y, step.text));
   return false;

@@ -105,7 +105,7 @@ void CGUICheckBoxView::GetSize(int32_t& width, int32_t& height) const
   }
   if (!ShowsLabel()) return;
   int32_t tw = 0, th = 0;
-  MeasureControlText(m_model.GetCharProperty(), m_model.GetText(), tw, th, m_model.GetCharSpacing(),
+  MeasureControlText(SpriteServices(), m_model.GetCharProperty(), m_model.GetText(), tw, th, m_model.GetCharSpacing(),
                      m_model.GetLineSpacing());
   width = common::SaturateToInt32(int64_t{width} + tw);
   height = std::max(height, th);

@@ -25,11 +25,12 @@ construction::SStepFont ToStepFont(const sprites::CCharSpriteProperty& p)
   return f;
 }
 
-void AddText(construction::CConstructionSprite& sprite, int32_t w, int32_t h, const SFaceText& text, int32_t shift)
+void AddText(const sprites::SSpriteServices* services, construction::CConstructionSprite& sprite, int32_t w, int32_t h,
+             const SFaceText& text, int32_t shift)
 {
   if (text.text.empty()) return;
   int32_t tw = 0, th = 0;
-  MeasureControlText(text.font, text.text, tw, th, text.charSpacing, text.lineSpacing);
+  MeasureControlText(services, text.font, text.text, tw, th, text.charSpacing, text.lineSpacing);
   const STextPos at = GetTextPos(w, h, tw, th, text.position);
   construction::CConstructionProcess step;
   step.SetText(at.x + shift, at.y + shift, text.text, ToStepFont(text.font), text.charSpacing, text.lineSpacing);
@@ -86,7 +87,7 @@ EPictureChoice BuildStatePicture(sprites::CGUIPartsView& view, const SStatePictu
     if (!sprite || w <= 0 || h <= 0) return EPictureChoice::kCG;
     sprite->ClearProcess();
     sprite->AddCreateCGSurface(*picture.cgName);
-    AddText(*sprite, w, h, text, 0);
+    AddText(view.GetHolder().GetServices(), *sprite, w, h, text, 0);
     sprite->Build();
     return EPictureChoice::kCG;
   }
@@ -98,7 +99,7 @@ EPictureChoice BuildStatePicture(sprites::CGUIPartsView& view, const SStatePictu
   sprite->ClearProcess();
   sprite->AddCreateSurface(w, h);
   if (picture.provider) picture.provider->AddSteps(view.GetHolder(), w, h, picture.state);
-  AddText(*sprite, w, h, text, picture.pressOffset ? 1 : 0);
+  AddText(view.GetHolder().GetServices(), *sprite, w, h, text, picture.pressOffset ? 1 : 0);
   sprite->Build();
   return EPictureChoice::kDefault;
 }

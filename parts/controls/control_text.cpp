@@ -6,6 +6,7 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/sprites/glyph_source.h"
+#include "parts/sprites/sprite_services.h"
 #include "parts/sprites/text_chars.h"
 
 namespace parts::controls {
@@ -23,14 +24,15 @@ int32_t Place(int32_t size, int32_t textSize, int32_t column)
 
 }  // namespace
 
-void MeasureControlText(const sprites::CCharSpriteProperty& font, const std::string& text, int32_t& width,
-                        int32_t& height, int32_t charSpacing, int32_t lineSpacing)
+void MeasureControlText(const sprites::SSpriteServices* services, const sprites::CCharSpriteProperty& font,
+                        const std::string& text, int32_t& width, int32_t& height, int32_t charSpacing,
+                        int32_t lineSpacing)
 {
   width = 0;
   height = 0;
   if (text.empty()) return;
   const int64_t lineHeight = sprites::CellHeight(font);
-  sprites::IGlyphSource& glyphs = sprites::GetGlyphSource();
+  sprites::IGlyphSource* glyphs = services ? services->glyphs : nullptr;
   int64_t widest = 0;
   int64_t line = 0;
   int64_t lines = 1;
@@ -46,7 +48,7 @@ void MeasureControlText(const sprites::CCharSpriteProperty& font, const std::str
     const size_t length = sprites::DisplayCharLength(text, i);
     int glyph = 0;
     line += charSpacing;
-    if (glyphs.GetWidth(font, std::string_view(text).substr(i, length), glyph)) line += glyph;
+    if (glyphs && glyphs->GetWidth(font, std::string_view(text).substr(i, length), glyph)) line += glyph;
     i += length;
   }
   widest = std::max(widest, line);

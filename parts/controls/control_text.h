@@ -8,13 +8,18 @@
 
 #include "parts/sprites/char_property.h"
 
+namespace parts::sprites {
+struct SSpriteServices;
+}
+
 namespace parts::controls {
 
 // The pixel size of a text drawn with the font, character spacing and line spacing.
-// Glyph widths come from the sprites' glyph source; a character it cannot measure adds
-// only the spacing. The empty text is 0 x 0.
-void MeasureControlText(const sprites::CCharSpriteProperty& font, const std::string& text, int32_t& width,
-                        int32_t& height, int32_t charSpacing, int32_t lineSpacing);
+// Glyph widths come from the services' glyph source; a character it cannot measure (or
+// any character without services or glyphs) adds only the spacing. The empty text is 0 x 0.
+void MeasureControlText(const sprites::SSpriteServices* services, const sprites::CCharSpriteProperty& font,
+                        const std::string& text, int32_t& width, int32_t& height, int32_t charSpacing,
+                        int32_t lineSpacing);
 
 // The font with its size fitted to a height inside a margin above and below: the cell of
 // the font (its even size plus twice the thicker of weight and edge) fills the height

@@ -58,18 +58,23 @@ int32_t CGUIMultiTextBoxView::GetLineHeight() const
   return common::SaturateToInt32(int64_t{GetCellHeight()} + m_model.GetLineSpacing());
 }
 
+sprites::IGlyphSource* CGUIMultiTextBoxView::Glyphs() const
+{
+  return SpriteServices() ? SpriteServices()->glyphs : nullptr;
+}
+
 CGUIMultiTextBoxView::SMeasureKey CGUIMultiTextBoxView::GetMeasureKey() const
 {
-  return {m_model.GetCharProperty(), m_model.GetCharSpacing(), &sprites::GetGlyphSource()};
+  return {m_model.GetCharProperty(), m_model.GetCharSpacing(), Glyphs()};
 }
 
 SLineMetrics CGUIMultiTextBoxView::GetMetrics() const
 {
   SLineMetrics metrics;
   metrics.spacing = m_model.GetCharSpacing();
-  metrics.glyphWidth = [font = m_model.GetCharProperty()](std::string_view character) {
+  metrics.glyphWidth = [font = m_model.GetCharProperty(), glyphs = Glyphs()](std::string_view character) {
     int width = 0;
-    return sprites::GetGlyphSource().GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
+    return glyphs && glyphs->GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
   };
   return metrics;
 }

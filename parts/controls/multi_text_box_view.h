@@ -15,6 +15,7 @@
 #include "parts/controls/model_view.h"
 #include "parts/controls/multi_text_box_model.h"
 #include "parts/controls/scrollbar_view.h"
+#include "parts/sprites/glyph_source.h"
 
 namespace parts::controls {
 
@@ -102,6 +103,8 @@ private:
   };
   SLineMetrics GetMetrics() const;
   SMeasureKey GetMeasureKey() const;
+  // The glyph source of the engine's sprite services; null: none.
+  sprites::IGlyphSource* Glyphs() const;
   // The editor for a change of its text or caret: every such change goes through here.
   CLineEditor& Edit()
   {

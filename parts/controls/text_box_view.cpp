@@ -48,9 +48,10 @@ SLineMetrics CGUITextBoxView::GetMetrics() const
 {
   SLineMetrics metrics;
   metrics.spacing = m_model.GetCharSpacing();
-  metrics.glyphWidth = [font = GetEffectiveCharProperty()](std::string_view character) {
+  sprites::IGlyphSource* glyphs = SpriteServices() ? SpriteServices()->glyphs : nullptr;
+  metrics.glyphWidth = [font = GetEffectiveCharProperty(), glyphs](std::string_view character) {
     int width = 0;
-    return sprites::GetGlyphSource().GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
+    return glyphs && glyphs->GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
   };
   return metrics;
 }

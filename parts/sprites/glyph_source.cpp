@@ -3,42 +3,24 @@
 #include "graphics/textsurface/text_surfaces.h"
 
 namespace parts::sprites {
-namespace {
 
-// The text-surface manager: every request first makes the property its current style.
-class CManagerGlyphs final : public IGlyphSource {
-public:
-  ISurface* GetGlyph(const CCharSpriteProperty& property, std::string_view character) override
-  {
-    return Select(property) ? ::GetTextSurface(character) : nullptr;
-  }
-  bool GetWidth(const CCharSpriteProperty& property, std::string_view character, int& width) override
-  {
-    textsurface::CTextSurfaceProperty style;
-    ToTextStyle(property, style);
-    return ::GetTextWidth(style, character, width);
-  }
-  ISurface* CreateDash(const CCharSpriteProperty& property, int width, int height) override
-  {
-    return Select(property) ? ::CreateDashSurface(width, height) : nullptr;
-  }
+ISurface* CTextSurfaceGlyphs::GetGlyph(const CCharSpriteProperty& property, std::string_view character)
+{
+  ToTextStyle(property, m_surfaces->Style());
+  return m_surfaces->GetTextSurface(character);
+}
 
-private:
-  static bool Select(const CCharSpriteProperty& property)
-  {
-    textsurface::CTextSurfaceProperty* style = GetCurrentTextStyle();
-    if (!style) return false;
-    ToTextStyle(property, *style);
-    return true;
-  }
-};
+bool CTextSurfaceGlyphs::GetWidth(const CCharSpriteProperty& property, std::string_view character, int& width)
+{
+  textsurface::CTextSurfaceProperty style;
+  ToTextStyle(property, style);
+  return m_surfaces->GetTextWidth(style, character, width);
+}
 
-CManagerGlyphs g_managerGlyphs;
-IGlyphSource* g_source = nullptr;
-
-}  // namespace
-
-IGlyphSource& GetGlyphSource() { return g_source ? *g_source : g_managerGlyphs; }
-void SetGlyphSource(IGlyphSource* source) { g_source = source; }
+ISurface* CTextSurfaceGlyphs::CreateDash(const CCharSpriteProperty& property, int width, int height)
+{
+  ToTextStyle(property, m_surfaces->Style());
+  return m_surfaces->CreateDashSurface(width, height);
+}
 
 }  // namespace parts::sprites

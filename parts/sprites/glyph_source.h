@@ -1,10 +1,15 @@
 #pragma once
-// Where text sprites get their character pictures from: the process's text-surface
-// manager (through its current style) unless a test installs another source.
+// Where text sprites and controls get their character pictures from: a parts engine's
+// sprite services name one (SSpriteServices::glyphs). CTextSurfaceGlyphs answers from an
+// engine's text surfaces; tests may hand in sources of their own.
 #include <string_view>
 
 #include "contracts/graphics/surface.h"
 #include "parts/sprites/char_property.h"
+
+namespace textsurface {
+class CTextSurfaces;
+}
 
 namespace parts::sprites {
 
@@ -21,9 +26,19 @@ protected:
   ~IGlyphSource() = default;
 };
 
-// The installed source (the text-surface manager's when none or null is installed).
-IGlyphSource& GetGlyphSource();
-// Borrowed; null goes back to the text-surface manager.
-void SetGlyphSource(IGlyphSource* source);
+// Text surfaces as a glyph source: every picture request first makes the property their
+// current style (and it stays so); widths leave the current style alone.
+class CTextSurfaceGlyphs final : public IGlyphSource {
+public:
+  // Borrowed: the text surfaces outlive this source.
+  explicit CTextSurfaceGlyphs(textsurface::CTextSurfaces& surfaces) : m_surfaces(&surfaces) {}
+
+  ISurface* GetGlyph(const CCharSpriteProperty& property, std::string_view character) override;
+  bool GetWidth(const CCharSpriteProperty& property, std::string_view character, int& width) override;
+  ISurface* CreateDash(const CCharSpriteProperty& property, int width, int height) override;
+
+private:
+  textsurface::CTextSurfaces* m_surfaces;
+};
 
 }  // namespace parts::sprites

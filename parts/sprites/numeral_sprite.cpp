@@ -8,6 +8,7 @@
 #include "parts/core/tree/transform_stack.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/number_pattern.h"
+#include "parts/sprites/sprite_services.h"
 
 namespace parts::sprites {
 
@@ -58,7 +59,8 @@ void CNumeralSprite::LoadGlyph(CSpriteSurface& surface, int32_t index) const
   }
   case 2: {
     const char* text = m_fullWidth ? kFullWidthGlyphTexts[g] : kGlyphTexts[g];
-    auto picture = common::CRef<ISurface>::Adopt(GetGlyphSource().GetGlyph(m_font, text));
+    IGlyphSource* glyphs = m_services->glyphs;
+    auto picture = common::CRef<ISurface>::Adopt(glyphs ? glyphs->GetGlyph(m_font, text) : nullptr);
     if (picture) surface.SetSurface(picture.Get());
     break;
   }

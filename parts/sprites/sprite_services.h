@@ -30,10 +30,14 @@ class IFlatEngine;
 namespace parts::controls {
 struct SControlServices;
 }
+namespace textsurface {
+class CTextSurfaces;
+}
 
 namespace parts::sprites {
 
 class CSpriteSurfaceList;
+class IGlyphSource;
 struct SMovieServices;
 
 using SceneSource = spriteengine::CSceneRenderer* (*)();
@@ -70,6 +74,11 @@ struct SSpriteServices {
   SoundCoreSource soundCore;
   // What the movie sprites play with (borrowed; null: the defaults, see movie_sprite.h).
   const SMovieServices* movies = nullptr;
+  // The text surfaces whose current style the construction text steps set and draw in,
+  // and where the text sprites and controls get their characters (usually answering from
+  // the same text surfaces). Borrowed; null: none, then no text is drawn or measured.
+  textsurface::CTextSurfaces* textSurfaces = nullptr;
+  IGlyphSource* glyphs = nullptr;
 
   // The scene to draw into now: `scene`, else what `sceneSource` answers; null: none.
   spriteengine::CSceneRenderer* Scene() const

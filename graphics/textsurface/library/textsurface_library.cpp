@@ -1,5 +1,5 @@
-// One table row per function; the style setters write the current style directly, with
-// no range check, as the program expects.
+// One table row per function; the style setters write the bound text surfaces' current
+// style directly, with no range check, as the program expects.
 #include "graphics/textsurface/library/textsurface_library.h"
 
 #include "graphics/textsurface/text_surfaces.h"
@@ -10,25 +10,32 @@ namespace {
 
 using namespace korv43vm::hll::binding;
 
+CTextSurfaces* boundSurfaces = nullptr;
+
 template <class T>
 void SetStyle(T CTextSurfaceProperty::*field, T value)
 {
-  if (CTextSurfaceProperty* style = GetCurrentTextStyle()) style->*field = value;
+  if (boundSurfaces) boundSurfaces->Style().*field = value;
 }
 
 void SetFontType(int type) { SetStyle(&CTextSurfaceProperty::m_fontType, type); }
 void SetFontSize(int size) { SetStyle(&CTextSurfaceProperty::m_fontSize, size); }
-void SetFontColor(int r, int g, int b) { SetTextColor(r, g, b); }
+void SetFontColor(int r, int g, int b)
+{
+  if (boundSurfaces) boundSurfaces->SetTextColor(r, g, b);
+}
 void SetBoldWeight(float weight) { SetStyle(&CTextSurfaceProperty::m_boldWeight, weight); }
 void SetEdgeWeight(float weight) { SetStyle(&CTextSurfaceProperty::m_edgeWeight, weight); }
-void SetEdgeColor(int r, int g, int b) { SetTextEdgeColor(r, g, b); }
+void SetEdgeColor(int r, int g, int b)
+{
+  if (boundSurfaces) boundSurfaces->SetTextEdgeColor(r, g, b);
+}
 
 // (text, ref int width) -> bool; the width is written even when the answer is false.
 bool TextWidth(std::string text, Ref<int> width)
 {
-  const CTextSurfaceProperty* style = GetCurrentTextStyle();
   int measured = 0;
-  const bool ok = style && GetTextWidth(*style, text, measured);
+  const bool ok = boundSurfaces && boundSurfaces->GetTextWidth(boundSurfaces->Style(), text, measured);
   width.Set(measured);
   return ok;
 }
@@ -42,6 +49,8 @@ constexpr TableRow kTextSurfaceManager[] = {
 static_assert(RowsInPlace(kTextSurfaceManager) && RowsNamed(kTextSurfaceManager, kTextSurfaceFunctions));
 
 }  // namespace
+
+void BindTextSurfaces(CTextSurfaces* surfaces) { boundSurfaces = surfaces; }
 
 void RegisterScriptLibrary() { RegisterTable<kTextSurfaceManager>("TextSurfaceManager"); }
 

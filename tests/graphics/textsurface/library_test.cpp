@@ -1,5 +1,6 @@
 // The "TextSurfaceManager" library through the dispatcher the binder finds: the style
-// setters, the width written through a reference, and indexes outside the table.
+// setters, the width written through a reference, indexes outside the table, and the
+// text surfaces it is bound to.
 #include <gtest/gtest.h>
 
 #include "graphics/textsurface/library/textsurface_library.h"
@@ -16,8 +17,8 @@ using namespace korv43vm;
 class Library : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { textsurface::RegisterScriptLibrary(); }
-  void SetUp() override { CreateTextSurfaceManager(); }
-  void TearDown() override { DestroyTextSurfaceManager(); }
+  void SetUp() override { textsurface::BindTextSurfaces(&m_text); }
+  void TearDown() override { textsurface::BindTextSurfaces(nullptr); }
 
   static CHLLValue Int(int32_t v)
   {
@@ -41,6 +42,7 @@ protected:
     return result;
   }
 
+  textsurface::CTextSurfaces m_text;
   pages_test::HostDouble m_host;
   CPageManager m_pages{&m_host};
   hll::CActiveScope m_active{&m_pages, nullptr};
@@ -48,7 +50,7 @@ protected:
 
 TEST_F(Library, SettersWriteTheCurrentStyle)
 {
-  const textsurface::CTextSurfaceProperty& s = *GetCurrentTextStyle();
+  const textsurface::CTextSurfaceProperty& s = m_text.Style();
   EXPECT_EQ(Call(0, {Int(3)}).type, 0);
   EXPECT_EQ(Call(1, {Float(24.9f)}).type, 0);  // ints by the record's conversion
   EXPECT_EQ(Call(2, {Int(-5), Int(300), Int(128)}).type, 0);
@@ -90,6 +92,33 @@ TEST_F(Library, IndexesOutsideTheTableFail)
 {
   for (int index : {7, 8, -1}) EXPECT_EQ(Call(index, {Int(1), Int(1), Int(1)}).type, -1) << index;
   EXPECT_EQ(Call(6, {}).type, -1);  // too few arguments
+}
+
+TEST_F(Library, CallsReachOnlyTheBoundTextSurfaces)
+{
+  textsurface::CTextSurfaces other;
+  textsurface::BindTextSurfaces(&other);
+  Call(1, {Int(30)});
+  Call(2, {Int(1), Int(2), Int(3)});
+  EXPECT_EQ(other.Style().m_fontSize, 30);
+  EXPECT_EQ(other.Style().m_textColor[0], 1);
+  EXPECT_EQ(m_text.Style().m_fontSize, 16);
+  EXPECT_EQ(m_text.Style().m_textColor[0], 255);
+  // Unbound: the setters do nothing and a width fails with 0.
+  textsurface::BindTextSurfaces(nullptr);
+  Call(1, {Int(40)});
+  Call(5, {Int(9), Int(9), Int(9)});
+  EXPECT_EQ(other.Style().m_fontSize, 30);
+  EXPECT_EQ(other.Style().m_edgeColor[0], m_text.Style().m_edgeColor[0]);
+  CHLLValue text;
+  text.SetString("A");
+  CHLLValue width;
+  ASSERT_TRUE(width.MakeRefInt(7));
+  width.type = 18;
+  EXPECT_EQ(Call(6, {text, width}).value, 0);
+  EXPECT_EQ(width.GetInt(), 0);
+  text.Release();
+  width.Release();
 }
 
 }  // namespace

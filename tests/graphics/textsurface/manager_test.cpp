@@ -1,9 +1,10 @@
 // The character picture cache: identity of hits, keys over every style field, the purge
-// edges and order (also past 2^31 uses), rescaled pack fonts, and the process-wide
-// objects with the current style.
+// edges and order (also past 2^31 uses), rescaled pack fonts, and the text surfaces
+// object with its current style.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 #include "graphics/textsurface/text_surface_manager.h"
 #include "graphics/textsurface/text_surfaces.h"
@@ -14,6 +15,7 @@ namespace textsurface_test {
 namespace {
 
 using textsurface::CTextSurfaceManager;
+using textsurface::CTextSurfaces;
 namespace fonts = testsupport::fonts;
 
 constexpr int kMiB = 1 << 20;
@@ -154,10 +156,10 @@ struct TextFolders : IKorv4xPath, IKorv40Ini2 {
   const char* GetSaveFolder() override { return ""; }
 };
 
-class ProcessWide : public Graphics, public ::testing::Test {
+class Surfaces : public Graphics, public ::testing::Test {
 protected:
-  void TearDown() override { DestroyTextSurfaceManager(); }
   TextFolders m_folders;
+  std::unique_ptr<CTextSurfaces> m_text = std::make_unique<CTextSurfaces>();
 };
 
 TEST_F(Manager, FontSizesFromOutsideAreClampedToTheMadeRange)
@@ -184,48 +186,44 @@ TEST_F(Manager, FontSizesFromOutsideAreClampedToTheMadeRange)
   EXPECT_EQ(Get(Style(256, INT_MAX), "A"), nullptr);
 }
 
-TEST_F(ProcessWide, StartUpNeedsEveryObject)
+TEST_F(Surfaces, StartUpNeedsEveryObject)
 {
-  EXPECT_FALSE(InitTextSurfaceManager(&m_folders, &m_folders, m_factory.Get(), &m_graph));  // not created
-  EXPECT_EQ(GetTextSurface("A"), nullptr);
-  ASSERT_TRUE(CreateTextSurfaceManager());
-  EXPECT_FALSE(InitTextSurfaceManager(nullptr, &m_folders, m_factory.Get(), &m_graph));
-  EXPECT_FALSE(InitTextSurfaceManager(&m_folders, nullptr, m_factory.Get(), &m_graph));
-  EXPECT_FALSE(InitTextSurfaceManager(&m_folders, &m_folders, nullptr, &m_graph));
-  EXPECT_FALSE(InitTextSurfaceManager(&m_folders, &m_folders, m_factory.Get(), nullptr));
-  ASSERT_TRUE(InitTextSurfaceManager(&m_folders, &m_folders, m_factory.Get(), &m_graph));
+  EXPECT_FALSE(m_text->Init(nullptr, &m_folders, m_factory.Get(), &m_graph));
+  EXPECT_FALSE(m_text->Init(&m_folders, nullptr, m_factory.Get(), &m_graph));
+  EXPECT_FALSE(m_text->Init(&m_folders, &m_folders, nullptr, &m_graph));
+  EXPECT_FALSE(m_text->Init(&m_folders, &m_folders, m_factory.Get(), nullptr));
+  ASSERT_TRUE(m_text->Init(&m_folders, &m_folders, m_factory.Get(), &m_graph));
   // The pack is named after the program and missing: pack fonts fall back.
-  GetCurrentTextStyle()->m_fontType = 256;
-  GetCurrentTextStyle()->m_boldWeight = 2.0f;
+  m_text->Style().m_fontType = 256;
+  m_text->Style().m_boldWeight = 2.0f;
   int width = 0;
-  EXPECT_FALSE(GetTextWidth(*GetCurrentTextStyle(), "A", width));
+  EXPECT_FALSE(m_text->GetTextWidth(m_text->Style(), "A", width));
   EXPECT_EQ(width, 12);
-  EXPECT_FALSE(GetTextSurfaceManager()->Creater().FontPack().IsOpen());
+  EXPECT_FALSE(m_text->Manager().Creater().FontPack().IsOpen());
 }
 
-TEST_F(ProcessWide, CurrentStyleColoursAndRequests)
+TEST_F(Surfaces, CurrentStyleColoursAndRequests)
 {
-  ASSERT_TRUE(CreateTextSurfaceManager());
-  const auto* style = GetCurrentTextStyle();
+  const auto* style = &m_text->Style();
   EXPECT_EQ(style->m_fontSize, 16);
   EXPECT_EQ(style->m_edgeColor[3], 255);
-  SetTextColor(-5, 300, 128);
-  SetTextEdgeColor(7, 8, 9);
+  m_text->SetTextColor(-5, 300, 128);
+  m_text->SetTextEdgeColor(7, 8, 9);
   EXPECT_EQ(
       (std::array<int, 4>{style->m_textColor[0], style->m_textColor[1], style->m_textColor[2], style->m_textColor[3]}),
       (std::array<int, 4>{0, 255, 128, 255}));
   EXPECT_EQ(style->m_edgeColor[0], 7);
-  ASSERT_TRUE(InitTextSurfaceManager(&m_folders, &m_folders, m_factory.Get(), &m_graph));
-  GetCurrentTextStyle()->m_fontType = 256;
-  auto s = common::CRef<ISurface>::Adopt(GetTextSurface("A"));
+  ASSERT_TRUE(m_text->Init(&m_folders, &m_folders, m_factory.Get(), &m_graph));
+  m_text->Style().m_fontType = 256;
+  auto s = common::CRef<ISurface>::Adopt(m_text->GetTextSurface("A"));
   ASSERT_TRUE(s);
   EXPECT_EQ(Pixel(s.Get(), 0, 0), (std::array<int, 4>{0, 255, 128, 0}));
-  auto dash = common::CRef<ISurface>::Adopt(CreateDashSurface(40, 16));
+  auto dash = common::CRef<ISurface>::Adopt(m_text->CreateDashSurface(40, 16));
   ASSERT_TRUE(dash);
   EXPECT_EQ(Pixel(dash.Get(), 20, 8)[1], 255);
-  // Recreating starts from the defaults again; a picture still held outlives the cache.
-  ASSERT_TRUE(CreateTextSurfaceManager());
-  EXPECT_EQ(GetCurrentTextStyle()->m_textColor[0], 255);
+  // New text surfaces start from the defaults; a picture still held outlives the old ones.
+  m_text = std::make_unique<CTextSurfaces>();
+  EXPECT_EQ(m_text->Style().m_textColor[0], 255);
   EXPECT_EQ(s->GetWidth(), 8);
 }
 

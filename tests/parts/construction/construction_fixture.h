@@ -1,7 +1,7 @@
 #pragma once
 // The sprites' game folder (CG archive with "hole", "red", "wide" and "opaque") plus the
-// process-wide text-surface manager, a maker per test, and helpers that build step lists
-// and read pixels back.
+// test's own text surfaces (and glyphs over them) in the sprites' services, a maker per test, and helpers that build
+// step lists and read pixels back.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +12,7 @@
 #include "graphics/textsurface/text_surfaces.h"
 #include "parts/construction/construction_process.h"
 #include "parts/construction/surface_maker.h"
+#include "parts/sprites/glyph_source.h"
 #include "tests/parts/sprites/sprites_fixture.h"
 #include "testsupport/fakes/fake_main_system.h"
 
@@ -62,16 +63,15 @@ protected:
   void SetUp() override
   {
     SpritesTest::SetUp();
-    ASSERT_TRUE(CreateTextSurfaceManager());
-    auto factory = common::CRef<ISurfaceFactory>::Share(testsupport::parts::TestSurfaceFactory());
     auto* ini = static_cast<IKorv40Ini2*>(m_system.GetInterface(&guids::IKorv40Ini2));
     auto* path = static_cast<IKorv4xPath*>(m_system.GetInterface(&guids::IKorv4xPath));
-    ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), testsupport::parts::TestGraph()));
+    ASSERT_TRUE(m_text.Init(ini, path, testsupport::parts::TestSurfaceFactory(), testsupport::parts::TestGraph()));
+    m_services.textSurfaces = &m_text;
+    m_services.glyphs = &m_textGlyphs;
   }
   void TearDown() override
   {
     m_maker.reset();
-    DestroyTextSurfaceManager();
     SpritesTest::TearDown();
   }
 
@@ -88,7 +88,9 @@ protected:
     return s;
   }
 
-  testsupport::fakes::FakeMainSystem m_system;  // the folders the text manager asks for
+  testsupport::fakes::FakeMainSystem m_system;  // the folders the text surfaces ask for
+  textsurface::CTextSurfaces m_text;
+  parts::sprites::CTextSurfaceGlyphs m_textGlyphs{m_text};
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker =
       std::make_unique<parts::construction::CConstructionSurfaceMaker>();
 };

@@ -1,6 +1,6 @@
 // Text steps: character splitting, the sizes derived from the font, and the layout of
 // characters, line feeds and dash bars through FreeType with the installed fonts. Each
-// expected piece is fetched from the text-surface manager in the step's font, which the
+// expected piece is fetched from the test's text surfaces in the step's font, which the
 // step leaves as the current style.
 #include "construction_fixture.h"
 #include "parts/construction/text_layout.h"
@@ -73,11 +73,11 @@ TEST_F(TextSteps, CharactersLineFeedsAndDashBarsAreLaidOut)
       "C\nD";
   auto s = Make(List({Create(120, 80), Text(kTextAlpha, 3, 2, text, 16, 2, 5)}));
   ASSERT_TRUE(s);
-  auto a = common::CRef<ISurface>::Adopt(GetTextSurface("A"));
-  auto b = common::CRef<ISurface>::Adopt(GetTextSurface("B"));
-  auto c = common::CRef<ISurface>::Adopt(GetTextSurface("C"));
-  auto d = common::CRef<ISurface>::Adopt(GetTextSurface("D"));
-  auto bar = common::CRef<ISurface>::Adopt(CreateDashSurface(3 * 16 + 2 * 2, 16));  // one 52-pixel bar
+  auto a = common::CRef<ISurface>::Adopt(m_text.GetTextSurface("A"));
+  auto b = common::CRef<ISurface>::Adopt(m_text.GetTextSurface("B"));
+  auto c = common::CRef<ISurface>::Adopt(m_text.GetTextSurface("C"));
+  auto d = common::CRef<ISurface>::Adopt(m_text.GetTextSurface("D"));
+  auto bar = common::CRef<ISurface>::Adopt(m_text.CreateDashSurface(3 * 16 + 2 * 2, 16));  // one 52-pixel bar
   ASSERT_TRUE(a && b && c && d && bar);
   const int widthA = ExpectPieceAlpha(s.Get(), a.Get(), 3, 2, "A");
   ExpectPieceAlpha(s.Get(), b.Get(), 3 + widthA + 2, 2, "B");
@@ -90,7 +90,7 @@ TEST_F(TextSteps, CharactersLineFeedsAndDashBarsAreLaidOut)
   EXPECT_EQ(At(s.Get(), 0, 0), (Pixel{0, 0, 0, 255}));
   EXPECT_EQ(At(s.Get(), 119, 79), (Pixel{0, 0, 0, 255}));
   // The step's font stays the current style.
-  EXPECT_EQ(GetCurrentTextStyle()->m_fontSize, 16);
+  EXPECT_EQ(m_text.Style().m_fontSize, 16);
 }
 
 TEST_F(TextSteps, CompositionOperationsDifferOnlyInHowPiecesLand)
@@ -101,7 +101,7 @@ TEST_F(TextSteps, CompositionOperationsDifferOnlyInHowPiecesLand)
   };
   auto w = common::CRef<ISurface>::Adopt(nullptr);
   auto blend = onWhite(kTextBlend);
-  w = common::CRef<ISurface>::Adopt(GetTextSurface("W"));
+  w = common::CRef<ISurface>::Adopt(m_text.GetTextSurface("W"));
   ASSERT_TRUE(w);
   // Find an opaque stroke pixel and a clear pixel of the character.
   int sx = -1, sy = -1;
@@ -131,7 +131,7 @@ TEST_F(TextSteps, EdgesAndFailures)
   bool failed = true;
   auto edge = Make(List({Create(20, 20), Text(kTextAlpha, 19, 0, "MM", 16)}), failed);
   EXPECT_FALSE(failed);
-  auto m = common::CRef<ISurface>::Adopt(GetTextSurface("M"));
+  auto m = common::CRef<ISurface>::Adopt(m_text.GetTextSurface("M"));
   ASSERT_TRUE(m);
   for (int y = 0; y < 16; ++y) EXPECT_EQ(At(edge.Get(), 19, y)[3], At(m.Get(), 0, y)[3]) << y;
 
@@ -139,7 +139,7 @@ TEST_F(TextSteps, EdgesAndFailures)
   auto outside = Make(List({Create(8, 8), Text(kTextBlend, 50, 50, "A", 16), Text(kTextBlend, 0, 0, "", 30)}));
   ASSERT_TRUE(outside);
   EXPECT_EQ(At(outside.Get(), 0, 0), (Pixel{0, 0, 0, 255}));
-  EXPECT_EQ(GetCurrentTextStyle()->m_fontSize, 30);
+  EXPECT_EQ(m_text.Style().m_fontSize, 30);
 
   // A font size at the top of the int range is made in the largest size: no picture that
   // large, so nothing is drawn, and the pen moves on by the estimate without overflowing.
@@ -147,7 +147,7 @@ TEST_F(TextSteps, EdgesAndFailures)
   EXPECT_FALSE(failed);
   ASSERT_TRUE(huge);
   EXPECT_EQ(At(huge.Get(), 0, 0), (Pixel{0, 0, 0, 255}));
-  EXPECT_EQ(GetCurrentTextStyle()->m_fontSize, textsurface::kMaxFontSize);
+  EXPECT_EQ(m_text.Style().m_fontSize, textsurface::kMaxFontSize);
 
   // A dash with no height fails the step with its message.
   Make(List({Create(8, 8), Text(kTextBlend, 1, 2, "x\x81\x5c", 0)}), failed);

@@ -72,25 +72,22 @@ protected:
     services.cgManager = m_manager.Get();
     services.constructionMaker = m_maker.get();
     services.controls = &m_controls;
+    services.textSurfaces = &m_text;
+    services.glyphs = &m_glyphs;
     m_services = services;
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
-    ASSERT_TRUE(CreateTextSurfaceManager());
-    auto factory = common::CRef<ISurfaceFactory>::Share(testsupport::parts::TestSurfaceFactory());
     auto* ini = static_cast<IKorv40Ini2*>(m_system.GetInterface(&guids::IKorv40Ini2));
     auto* path = static_cast<IKorv4xPath*>(m_system.GetInterface(&guids::IKorv4xPath));
-    ASSERT_TRUE(InitTextSurfaceManager(ini, path, factory.Get(), testsupport::parts::TestGraph()));
+    ASSERT_TRUE(m_text.Init(ini, path, testsupport::parts::TestSurfaceFactory(), testsupport::parts::TestGraph()));
     parts::construction::InstallConstructionSprites();
     parts::controls::InstallControlViews();
-    parts::sprites::SetGlyphSource(&m_glyphs);
   }
   void TearDown() override
   {
-    parts::sprites::SetGlyphSource(nullptr);
     m_controls = {};
     parts::controls::RemoveControlViews();
     m_maker.reset();
-    DestroyTextSurfaceManager();
     m_scene.ClearQueue();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
@@ -113,13 +110,14 @@ protected:
   }
 
   spriteengine::CSceneRenderer m_scene;
-  testsupport::fakes::FakeMainSystem m_system;  // the folders the text manager asks for
+  testsupport::fakes::FakeMainSystem m_system;  // the folders the text surfaces ask for
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker =
       std::make_unique<parts::construction::CConstructionSurfaceMaker>();
   parts::controls::SControlServices m_controls;  // what the test's controls ask (none set)
   parts::sprites::SSpriteServices m_services;    // what the test's sprites draw through
   testsupport::parts::FakePartsHost m_host;
   FixedGlyphs m_glyphs;
+  textsurface::CTextSurfaces m_text;  // what the construction text steps draw with
   Recorder m_events;
 };
 

@@ -268,20 +268,29 @@ TEST_F(ControlsTest, MeasureControlText)
   const parts::sprites::CCharSpriteProperty font(0, 16, 0, 0, 0, 0.0f, 0.0f, 0, 0, 0);
   for (const Case& c : cases) {
     int32_t w = -1, h = -1;
-    parts::controls::MeasureControlText(font, Sjis(c.text), w, h, c.charSpacing, c.lineSpacing);
+    parts::controls::MeasureControlText(&m_services, font, Sjis(c.text), w, h, c.charSpacing, c.lineSpacing);
     EXPECT_EQ(w, c.width) << c.text;
     EXPECT_EQ(h, c.height) << c.text;
   }
   // Bold text: the cell grows by twice the whole-pixel weight.
   const parts::sprites::CCharSpriteProperty bold(0, 15, 0, 0, 0, 1.5f, 0.0f, 0, 0, 0);
   int32_t w = 0, h = 0;
-  parts::controls::MeasureControlText(bold, "a", w, h, 0, 0);
+  parts::controls::MeasureControlText(&m_services, bold, "a", w, h, 0, 0);
   EXPECT_EQ(h, 16 + 4);
   // The user rows' lead bytes (0xF0-0xFC) start two-byte characters as well: one spacing.
   int32_t user = 0, kana = 0;
-  parts::controls::MeasureControlText(font, "\xFB\xFC", user, h, 5, 0);
-  parts::controls::MeasureControlText(font, Sjis("あ"), kana, h, 5, 0);
+  parts::controls::MeasureControlText(&m_services, font, "\xFB\xFC", user, h, 5, 0);
+  parts::controls::MeasureControlText(&m_services, font, Sjis("あ"), kana, h, 5, 0);
   EXPECT_EQ(user, kana);
+  // Without services (or without glyphs) nothing is measured: the spacing only.
+  parts::sprites::SSpriteServices noGlyphs = m_services;
+  noGlyphs.glyphs = nullptr;
+  const parts::sprites::SSpriteServices* const without[] = {&noGlyphs, nullptr};
+  for (const parts::sprites::SSpriteServices* services : without) {
+    parts::controls::MeasureControlText(services, font, "abc", w, h, 2, 0);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 16);
+  }
 }
 
 TEST(ControlText, StateNamesAreDerivedOnChange)

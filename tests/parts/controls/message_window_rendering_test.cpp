@@ -54,19 +54,19 @@ protected:
     state.SetMessageWindowBrightness(brightness);
     m_part->Update(elapsedMs, false, state, 0.0f, 0.0f);
   }
-  // The manager's picture of one character in a decoration.
-  static Picture Glyph(const parts::sprites::CCharSpriteProperty& property, const std::string& c)
+  // The text surfaces' picture of one character in a decoration.
+  Picture Glyph(const parts::sprites::CCharSpriteProperty& property, const std::string& c)
   {
     textsurface::CTextSurfaceProperty style;
     parts::sprites::ToTextStyle(property, style);
-    auto s = common::CRef<ISurface>::Adopt(GetTextSurfaceManager()->GetTextSurface(style, c));
+    auto s = common::CRef<ISurface>::Adopt(m_text->Manager().GetTextSurface(style, c));
     EXPECT_TRUE(s) << c;
     return s ? graphics_test::ToPicture(s.Get()) : Picture(0, 0);
   }
   // Draws every glyph of a text part's runs at the part's position, each with the alpha
   // the caller gives for its place in reading order (ruby glyphs after their run's base).
   template <class AlphaOf>
-  static void DrawText(CReferenceTarget& target, parts::core::CGUIComponent& part, AlphaOf alphaOf)
+  void DrawText(CReferenceTarget& target, parts::core::CGUIComponent& part, AlphaOf alphaOf)
   {
     CTextSprite& text = TextOf(part);
     const int px = static_cast<int>(part.GetModel().Data().x), py = static_cast<int>(part.GetModel().Data().y);

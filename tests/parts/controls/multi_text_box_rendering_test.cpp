@@ -56,8 +56,7 @@ protected:
       int x = kPadding - h;
       for (size_t i = 0; i < lines[row].size();) {
         const size_t n = common::IsSjisLeadByte(static_cast<unsigned char>(lines[row][i])) ? 2 : 1;
-        auto glyph =
-            common::CRef<ISurface>::Adopt(GetTextSurfaceManager()->GetTextSurface(style, lines[row].substr(i, n)));
+        auto glyph = common::CRef<ISurface>::Adopt(m_text->Manager().GetTextSurface(style, lines[row].substr(i, n)));
         EXPECT_TRUE(glyph);
         if (!glyph) return Picture(0, 0);
         const Picture p = graphics_test::ToPicture(glyph.Get());

@@ -1,5 +1,5 @@
 #pragma once
-// A control part drawn through the system's Japanese font, the real text-surface manager,
+// A control part drawn through the system's Japanese font, real text surfaces of its own,
 // the construction surface maker and the sprite scene on llvmpipe, into a w x h picture
 // (skipped without a Japanese gothic font). The part is made over a fake host; each test
 // reads back what it drew and the construction pictures its children were built from.
@@ -17,6 +17,7 @@
 #include "parts/controls/control_views.h"
 #include "parts/core/tree/part.h"
 #include "parts/core/tree/plain_view_maker.h"
+#include "parts/sprites/glyph_source.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
@@ -45,8 +46,9 @@ protected:
     if (HasFatalFailure()) return;
     m_ready = true;
     m_factory = common::CRef<ISurfaceFactory>::Share(testsupport::parts::TestSurfaceFactory());
-    ASSERT_TRUE(CreateTextSurfaceManager());
-    GetTextSurfaceManager()->Configure(m_factory.Get(), testsupport::parts::TestGraph(), "");
+    m_text = std::make_unique<textsurface::CTextSurfaces>();
+    m_text->Manager().Configure(m_factory.Get(), testsupport::parts::TestGraph(), "");
+    m_glyphs = std::make_unique<parts::sprites::CTextSurfaceGlyphs>(*m_text);
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = m_factory.Get();
     services.graph = testsupport::parts::TestGraph();
@@ -55,6 +57,8 @@ protected:
     m_maker = std::make_unique<parts::construction::CConstructionSurfaceMaker>();
     services.constructionMaker = m_maker.get();
     services.controls = &m_controls;
+    services.textSurfaces = m_text.get();
+    services.glyphs = m_glyphs.get();
     m_services = services;
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
@@ -71,7 +75,8 @@ protected:
     m_maker.reset();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
-    DestroyTextSurfaceManager();
+    m_glyphs.reset();
+    m_text.reset();
     m_factory.Reset();
     SceneTest::TearDown();
   }
@@ -105,6 +110,8 @@ protected:
   const int m_width, m_height;
   bool m_ready = false;
   common::CRef<ISurfaceFactory> m_factory;
+  std::unique_ptr<textsurface::CTextSurfaces> m_text;  // what the test's text is drawn with
+  std::unique_ptr<parts::sprites::CTextSurfaceGlyphs> m_glyphs;
   std::unique_ptr<parts::construction::CConstructionSurfaceMaker> m_maker;
   parts::controls::SControlServices m_controls;   // what the test's controls ask
   parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through

@@ -1,17 +1,20 @@
 // Two parts engines in one process, each built from its own services: the parts, the
-// input, the clicks, the controllers' update state and the sprites' CG manager and reports
-// of one never reach the other.
+// input, the clicks, the controllers' update state, the sprites' CG manager and reports
+// and the text surfaces' current style of one never reach the other.
 #include <gtest/gtest.h>
 
 #include "contracts/mainsystem/guids.h"
 #include "datafiles/opkfactory/opkfactory.h"
 #include "graphics/cgmanager/cg_manager.h"
+#include "graphics/textsurface/text_surfaces.h"
 #include "parts/construction/construction_sprite.h"
+#include "parts/construction/step_font.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/message_window_model.h"
 #include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/flat/flat_sprite.h"
+#include "parts/sprites/glyph_source.h"
 #include "parts/sprites/parts_view.h"
 #include "tests/parts/engine/engine_fixture.h"
 #include "testsupport/fakes/engine_main_system.h"
@@ -321,6 +324,53 @@ TEST_F(SideBySide, EachEnginesConstructionAndFlatSpritesUseItsOwnMakerAndFlatEng
   }
   ownA.reset();
   ownB.reset();
+}
+
+TEST_F(SideBySide, EachEnginesTextStepsSetTheStyleOfItsOwnTextSurfaces)
+{
+  textsurface::CTextSurfaces mineText, otherText;
+  parts::sprites::CTextSurfaceGlyphs mineGlyphs(mineText), otherGlyphs(otherText);
+  for (auto* text : {&mineText, &otherText})
+    text->Manager().Configure(testsupport::parts::TestSurfaceFactory(), testsupport::parts::TestGraph(), "");
+  m_services.textSurfaces = &mineText;
+  m_services.glyphs = &mineGlyphs;
+  otherSprites.textSurfaces = &otherText;
+  otherSprites.glyphs = &otherGlyphs;
+  const struct Row {
+    parts::engine::CGUIEngine* engine;
+    textsurface::CTextSurfaces* text;
+    int32_t size, red;
+  } rows[] = {{partsEngine.get(), &mineText, 20, 40}, {other.get(), &otherText, 12, 90}};
+  for (const Row& row : rows) {
+    parts::core::CGUIComponent& part = *row.engine->GetSceneA().GetOrCreateComponent(4);
+    auto* view = dynamic_cast<parts::sprites::CGUIPartsView*>(part.GetView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->SetSpriteType(parts::construction::kConstructionSpriteKind, 1));
+    auto* built = dynamic_cast<parts::construction::CConstructionSprite*>(view->GetHolder().GetSprite(1));
+    ASSERT_NE(built, nullptr);
+    ASSERT_TRUE(built->AddCreateSurface(64, 32));
+    parts::construction::CConstructionProcess step;
+    step.SetText(0, 0, "A", parts::construction::MakeStepFont(0, row.size, row.red, 1, 2, 0.0f, 0.0f, 3, 4, 5), 0, 0);
+    step.command = parts::construction::kTextBlend;
+    built->AddProcess(step);
+    EXPECT_TRUE(built->Build()) << row.size;
+  }
+  // Each step's font became the current style of its own engine's text surfaces only.
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.text->Style().m_fontSize, row.size);
+    EXPECT_EQ(row.text->Style().m_textColor[0], row.red);
+    EXPECT_EQ(row.text->Style().m_edgeColor[2], 5);
+  }
+  // Each engine's glyphs measure through its own text surfaces, which keep their style.
+  int width = 0;
+  ASSERT_TRUE(
+      otherSprites.glyphs->GetWidth(parts::sprites::CCharSpriteProperty(0, 30, 1, 1, 1, 0, 0, 0, 0, 0), "A", width));
+  EXPECT_EQ(width, 15);
+  EXPECT_EQ(otherText.Style().m_fontSize, 12);
+  m_services.textSurfaces = nullptr;
+  m_services.glyphs = nullptr;
+  otherSprites.textSurfaces = nullptr;
+  otherSprites.glyphs = nullptr;
 }
 
 }  // namespace

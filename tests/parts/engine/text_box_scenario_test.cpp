@@ -33,7 +33,7 @@ protected:
   void SetUp() override
   {
     EngineTest::SetUp();
-    parts::sprites::SetGlyphSource(&glyphs);
+    m_services.glyphs = &glyphs;
     parts::core::CGUIScene& a = Engine().GetSceneA();
     a.GetControllers().EnableInput();
     parts::core::CGUIComponent& part = *a.GetOrCreateComponent(100);
@@ -44,11 +44,6 @@ protected:
     part.SetComponentPos(100, 100);
     catcher = a.GetControllers().GetActiveController()->GetInputPart().GetNumber();
     Step(Mouse(1000, 700));
-  }
-  void TearDown() override
-  {
-    parts::sprites::SetGlyphSource(nullptr);
-    EngineTest::TearDown();
   }
   // One frame; the Changed and Fixed messages of part 100.
   Texts Step(const parts::core::SInputFrame& input)

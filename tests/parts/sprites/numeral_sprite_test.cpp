@@ -43,7 +43,7 @@ class Numerals : public HudSprites {
 protected:
   void TearDown() override
   {
-    parts::sprites::SetGlyphSource(nullptr);
+    m_services.glyphs = nullptr;
     HudSprites::TearDown();
   }
   static std::vector<int32_t> Indices(CNumeralSprite& s)
@@ -153,7 +153,7 @@ TEST_F(Numerals, StripGlyphsAreCutAtTheSumOfTheWidthsBeforeThem)
 TEST_F(Numerals, FontGlyphsUseTheHalfOrFullWidthTexts)
 {
   CountingGlyphs glyphs{m_services.factory};
-  parts::sprites::SetGlyphSource(&glyphs);
+  m_services.glyphs = &glyphs;
   Owned<CNumeralSprite> s{m_services};
   s->SetNumber(-1234);
   s->SetComma(true);

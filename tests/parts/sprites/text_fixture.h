@@ -85,13 +85,12 @@ protected:
     services.graph = &m_graph;
     services.scene = &m_scene;
     services.report = [this](const std::string& text) { m_reports.push_back(common::ToUtf8(text)); };
+    services.glyphs = &m_glyphs;
     m_services = services;
-    parts::sprites::SetGlyphSource(&m_glyphs);
   }
   void TearDown() override
   {
     m_scene.ClearQueue();
-    parts::sprites::SetGlyphSource(nullptr);
     m_services = {};
   }
 

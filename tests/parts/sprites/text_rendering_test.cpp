@@ -1,5 +1,5 @@
-// A marked-up line of text parts drawn through the plain view, the real text-surface
-// manager with a test font pack and the sprite scene on llvmpipe, compared with the CPU
+// A marked-up line of text parts drawn through the plain view, real text surfaces with a
+// test font pack and the sprite scene on llvmpipe, compared with the CPU
 // drawing of the same character pictures at the positions the layout rules give.
 #include <unistd.h>
 
@@ -42,13 +42,16 @@ protected:
     std::filesystem::create_directories(m_folder);
     const std::string pack = (m_folder / "Font.fnl").string();
     ASSERT_TRUE(testsupport::archive::WriteBytes(pack, fonts::WritePack(TestPack())));
-    ASSERT_TRUE(CreateTextSurfaceManager());
-    GetTextSurfaceManager()->Configure(m_factory.Get(), &m_graph, pack);
+    m_text = std::make_unique<textsurface::CTextSurfaces>();
+    m_text->Manager().Configure(m_factory.Get(), &m_graph, pack);
+    m_glyphs = std::make_unique<parts::sprites::CTextSurfaceGlyphs>(*m_text);
     parts::sprites::SSpriteServices services = testsupport::parts::ProcessSpriteServices();
     services.factory = m_factory.Get();
     services.graph = &m_graph;
     services.scene = m_scene;
     services.surfaces = &m_surfaces;
+    services.textSurfaces = m_text.get();
+    services.glyphs = m_glyphs.get();
     m_services = services;
     m_host.spriteServices = &m_services;
     parts::sprites::InstallPlainView();
@@ -62,7 +65,8 @@ protected:
     m_table.reset();
     parts::core::SetPlainViewMaker(nullptr);
     m_services = {};
-    DestroyTextSurfaceManager();
+    m_glyphs.reset();
+    m_text.reset();
     std::filesystem::remove_all(m_folder);
   }
 
@@ -76,15 +80,14 @@ protected:
     text->SetFontSize(8);
     return *text;
   }
-  // The manager's picture of a character in pack font 0 at size 8.
-  Picture Glyph(const char* c, int r, int g, int b)
-  {
-    return text_test::PackGlyph(*GetTextSurfaceManager(), c, 8, r, g, b);
-  }
+  // The text surfaces' picture of a character in pack font 0 at size 8.
+  Picture Glyph(const char* c, int r, int g, int b) { return text_test::PackGlyph(m_text->Manager(), c, 8, r, g, b); }
 
   common::CRef<ISurfaceFactory> m_factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
   graph::CGraph m_graph;
   std::filesystem::path m_folder;
+  std::unique_ptr<textsurface::CTextSurfaces> m_text;  // what the test's text is drawn with
+  std::unique_ptr<parts::sprites::CTextSurfaceGlyphs> m_glyphs;
   parts::sprites::SSpriteServices m_services;     // what the test's sprites draw through
   parts::sprites::CSpriteSurfaceList m_surfaces;  // the surfaces made under the test's services
   testsupport::parts::FakePartsHost m_host;
