@@ -390,34 +390,59 @@ private:
   // ends. Reads nothing off m_in.
   bool PlainTreeEnd(int depth, size_t& end) const
   {
-    CByteReader in(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(m_records), m_in.Size()));
-    return in.Skip(m_in.Position(), "") && PlainNode(in, depth) && ((end = in.Position()), true);
-  }
-
-  static bool PlainNode(CByteReader& in, int depth)
-  {
-    // Well below the cap, so that the cap's failure always comes from the full reader.
-    if (depth + 2 >= CEXBinaryAnalyser::kMaxDepth) return false;
-    int32_t hasDefine, children;
-    if (!in.I32(hasDefine, "")) return false;
-    if (hasDefine == 1) {
-      int32_t type, size, value;
-      if (!in.I32(type, "") || !in.I32(size, "") || size == 0 || !SkipLengthText(in, "")) return false;
-      if (type == kTypeString) {
-        if (!SkipLengthText(in, "")) return false;
-      } else if (type != kTypeInt && type != kTypeFloat) {
-        return false;
-      } else if (!in.I32(value, "")) {
-        return false;
-      }
-    }
-    if (!in.I32(children, "")) return false;
-    if (children <= 0) return true;
-    if (!Fits(in, static_cast<uint64_t>(children), kMinChildBytes, "")) return false;
-    for (int32_t i = 0; i < children; ++i)
-      if (!SkipLengthText(in, "") || !PlainNode(in, depth + 1)) return false;
+    const auto* records = reinterpret_cast<const uint8_t*>(m_records);
+    PlainNodeScan scan{records + m_in.Position(), m_in.Remaining()};
+    if (!scan.Node(depth)) return false;
+    end = static_cast<size_t>(scan.at - records);
     return true;
   }
+
+  // The walk of PlainTreeEnd: a cursor that takes a word only when four bytes are left.
+  struct PlainNodeScan {
+    const uint8_t* at;
+    size_t left;
+
+    [[gnu::always_inline]] bool Word(int32_t& out)
+    {
+      if (left < 4) return false;
+      out = fileimage::byte_order::LoadLE<int32_t>(at);
+      at += 4;
+      left -= 4;
+      return true;
+    }
+    // A length word and that many bytes, as TakeLengthField takes them.
+    [[gnu::always_inline]] bool Field()
+    {
+      int32_t n;
+      if (!Word(n) || n < 0 || static_cast<size_t>(n) > left) return false;
+      at += n;
+      left -= static_cast<size_t>(n);
+      return true;
+    }
+    bool Node(int depth)
+    {
+      // Well below the cap, so that the cap's failure always comes from the full reader.
+      if (depth + 2 >= CEXBinaryAnalyser::kMaxDepth) return false;
+      int32_t hasDefine, children;
+      if (!Word(hasDefine)) return false;
+      if (hasDefine == 1) {
+        int32_t type, size, value;
+        if (!Word(type) || !Word(size) || size == 0 || !Field()) return false;
+        if (type == kTypeString) {
+          if (!Field()) return false;
+        } else if ((type != kTypeInt && type != kTypeFloat) || !Word(value)) {
+          return false;
+        }
+      }
+      if (!Word(children)) return false;
+      if (children <= 0) return true;
+      // As Fits: room for the smallest child each.
+      if (static_cast<uint64_t>(children) > left / kMinChildBytes) return false;
+      for (int32_t i = 0; i < children; ++i)
+        if (!Field() || !Node(depth + 1)) return false;
+      return true;
+    }
+  };
 
   // The nodes DeferTreeNodes kept, made as ReadTree would have made them; PlainTreeEnd
   // checked them all.
