@@ -105,14 +105,18 @@ TEST(TreeNodes, MadeOnFirstUseMatchTheSameTreeReadWhole)
       exfile::CDefineData* lazy = loaded.factory.FindDefine("lazy" + n + "." + child.name);
       exfile::CDefineData* whole = loaded.factory.FindDefine("whole" + n + "." + child.name);
       ASSERT_EQ(lazy != nullptr, whole != nullptr) << child.name;
-      if (lazy) EXPECT_EQ(lazy->GetInt(-1), whole->GetInt(-1));
+      if (lazy) {
+        EXPECT_EQ(lazy->GetInt(-1), whole->GetInt(-1));
+      }
       for (const Node& grandchild : child.children) {
         const std::string path = child.name + "." + grandchild.name;
         // A name repeated among the children finds its first child, which may lack this one.
         const CDefineDataTree* lazyNode = loaded.factory.FindTree("lazy" + n + "." + path);
         const CDefineDataTree* wholeNode = loaded.factory.FindTree("whole" + n + "." + path);
         ASSERT_EQ(lazyNode != nullptr, wholeNode != nullptr) << path;
-        if (lazyNode) EXPECT_EQ(Describe(*lazyNode), Describe(*wholeNode));
+        if (lazyNode) {
+          EXPECT_EQ(Describe(*lazyNode), Describe(*wholeNode));
+        }
       }
     }
     EXPECT_EQ(loaded.factory.FindDefine("lazy" + n + ".absent"), nullptr);
