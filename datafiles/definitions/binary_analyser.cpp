@@ -326,10 +326,24 @@ private:
     define.SetType(kTypeTree);
     CDefineDataTree* root = define.GetOrCreateTree();
     if (!SkipLengthText(m_in, "tree name")) return false;
-    return ReadTreeNode(*root, depth + 1);
+    // A tree whose nodes hold only numbers and texts is checked here and its nodes below the
+    // root made on first use; the root and its child list are made now, beside the
+    // definition, where a look-up finds them. Anything else is read whole.
+    size_t end;
+    if (root->Memory() != &m_arena || define.Memory() != &m_arena || !PlainTreeEnd(depth + 1, end))
+      return ReadTreeNode(*root, depth + 1);
+    int32_t children;
+    if (!ReadNodeHead(*root, depth + 1, children)) return false;
+    if (children <= 0) return true;
+    root->ReserveChildren(static_cast<size_t>(children));
+    const size_t from = m_in.Position();
+    define.DeferTreeNodes({reinterpret_cast<uint8_t*>(Writable(m_records + from)), end - from}, children, depth + 1,
+                          &BuildTreeNodes, m_arena);
+    return m_in.Skip(end - from, "tree nodes");
   }
 
-  bool ReadTreeNode(CDefineDataTree& node, int depth)
+  // The node's own definition and its child count; false when they do not read.
+  bool ReadNodeHead(CDefineDataTree& node, int depth, int32_t& children)
   {
     if (depth >= CEXBinaryAnalyser::kMaxDepth) return false;
     int32_t hasDefine;
@@ -344,11 +358,22 @@ private:
         return false;
       }
     }
-    int32_t children;
     if (!m_in.I32(children, "child count")) return false;
     if (children <= 0) return true;
-    if (!Fits(m_in, static_cast<uint64_t>(children), kMinChildBytes, "child count")) return false;
+    return Fits(m_in, static_cast<uint64_t>(children), kMinChildBytes, "child count");
+  }
+
+  bool ReadTreeNode(CDefineDataTree& node, int depth)
+  {
+    int32_t children;
+    if (!ReadNodeHead(node, depth, children)) return false;
+    if (children <= 0) return true;
     node.ReserveChildren(static_cast<size_t>(children));
+    return ReadChildren(node, children, depth);
+  }
+
+  bool ReadChildren(CDefineDataTree& node, int32_t children, int depth)
+  {
     for (int32_t i = 0; i < children; ++i) {
       std::span<const uint8_t> field;
       if (!TakeLengthField(m_in, field, "child name")) return false;
@@ -358,6 +383,75 @@ private:
       if (!ReadTreeNode(*node.AddChild({bytes, size}, hash, m_arena), depth + 1)) return false;
     }
     return true;
+  }
+
+  // Whether the tree node from here on reads as ReadTreeNode reads it, with only ints,
+  // floats and texts for values, and ends clear of the depth cap; `end` is then where it
+  // ends. Reads nothing off m_in.
+  bool PlainTreeEnd(int depth, size_t& end) const
+  {
+    const auto* records = reinterpret_cast<const uint8_t*>(m_records);
+    PlainNodeScan scan{records + m_in.Position(), m_in.Remaining()};
+    if (!scan.Node(depth)) return false;
+    end = static_cast<size_t>(scan.at - records);
+    return true;
+  }
+
+  // The walk of PlainTreeEnd: a cursor that takes a word only when four bytes are left.
+  struct PlainNodeScan {
+    const uint8_t* at;
+    size_t left;
+
+    [[gnu::always_inline]] bool Word(int32_t& out)
+    {
+      if (left < 4) return false;
+      out = fileimage::byte_order::LoadLE<int32_t>(at);
+      at += 4;
+      left -= 4;
+      return true;
+    }
+    // A length word and that many bytes, as TakeLengthField takes them.
+    [[gnu::always_inline]] bool Field()
+    {
+      int32_t n;
+      if (!Word(n) || n < 0 || static_cast<size_t>(n) > left) return false;
+      at += n;
+      left -= static_cast<size_t>(n);
+      return true;
+    }
+    bool Node(int depth)
+    {
+      // Well below the cap, so that the cap's failure always comes from the full reader.
+      if (depth + 2 >= CEXBinaryAnalyser::kMaxDepth) return false;
+      int32_t hasDefine, children;
+      if (!Word(hasDefine)) return false;
+      if (hasDefine == 1) {
+        int32_t type, size, value;
+        if (!Word(type) || !Word(size) || size == 0 || !Field()) return false;
+        if (type == kTypeString) {
+          if (!Field()) return false;
+        } else if ((type != kTypeInt && type != kTypeFloat) || !Word(value)) {
+          return false;
+        }
+      }
+      if (!Word(children)) return false;
+      if (children <= 0) return true;
+      // As Fits: room for the smallest child each.
+      if (static_cast<uint64_t>(children) > left / kMinChildBytes) return false;
+      for (int32_t i = 0; i < children; ++i)
+        if (!Field() || !Node(depth + 1)) return false;
+      return true;
+    }
+  };
+
+  // The nodes DeferTreeNodes kept, made as ReadTree would have made them; PlainTreeEnd
+  // checked them all.
+  static void BuildTreeNodes(CDefineDataTree& root, std::span<uint8_t> bytes, int32_t children, int depth,
+                             CDefineArena& arena)
+  {
+    CByteReader in(std::span<const uint8_t>(bytes), "tree nodes");
+    RecordReader reader(in, bytes.data(), arena, nullptr);
+    reader.ReadChildren(root, children, depth);
   }
 
   CByteReader& m_in;

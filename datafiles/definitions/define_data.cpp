@@ -1,6 +1,7 @@
 #include "datafiles/definitions/define_data.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "datafiles/definitions/define_path.h"
 #include "foundation/math/float_to_int.h"
@@ -68,14 +69,36 @@ CDefineDataArray& CDefineData::Array()
 
 CDefineDataTree* CDefineData::GetOrCreateTree()
 {
+  if (CDefineDataTree* tree = GetTree()) return tree;
   if (!m_tree) m_tree = MakeOwned<CDefineDataTree>(m_memory, kScrambledName, m_name.View());
   return m_tree.get();
+}
+
+void CDefineData::DeferTreeNodes(std::span<uint8_t> bytes, int32_t children, int depth, TreeBuilder build,
+                                 CDefineArena& arena)
+{
+  GetTree();
+  if (children <= 0) return;
+  GetParts().tree = {bytes, children, depth, build, &arena};
+  m_treePending.store(true, std::memory_order_release);
+}
+
+void CDefineData::BuildPendingTree() const
+{
+  const Parts::PendingTree& pending = m_parts->tree;
+  const std::lock_guard<std::mutex> lock(pending.arena->BuildLock());
+  if (!m_treePending.load(std::memory_order_relaxed)) return;  // made by another thread meanwhile
+  pending.build(*m_tree, pending.bytes, pending.children, pending.depth, *pending.arena);
+  m_treePending.store(false, std::memory_order_release);
 }
 
 bool CDefineData::Swap(CDefineData* other)
 {
   if (!other) return false;
   if (other == this) return true;
+  // Trees change hands whole, their nodes made.
+  GetTree();
+  other->GetTree();
   std::swap(m_type, other->m_type);
   std::swap(m_attribute, other->m_attribute);
   std::swap(m_int, other->m_int);

@@ -2,8 +2,11 @@
 // One typed definition (int, float, string, table, array or tree) and the set of top-level
 // definitions of one reader. Everything is stored scrambled (scramble.h); the accessors give
 // plain values.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,9 +83,22 @@ public:
   // Made on first use: most definitions are neither tables nor arrays.
   CDefineDataTable& Table();
   CDefineDataArray& Array();
-  // Null until first created; a definition of type 6 always has it.
-  CDefineDataTree* GetTree() const { return m_tree.get(); }
+  // Null until first created; a definition of type 6 always has it. Nodes a reader left as
+  // bytes (DeferTreeNodes) are made first.
+  CDefineDataTree* GetTree() const
+  {
+    if (m_treePending.load(std::memory_order_acquire)) BuildPendingTree();
+    return m_tree.get();
+  }
   CDefineDataTree* GetOrCreateTree();
+
+  // Makes the nodes below the tree's root from stored bytes, into the root and the arena.
+  using TreeBuilder = void (*)(CDefineDataTree& root, std::span<uint8_t> bytes, int32_t children, int depth,
+                               CDefineArena& arena);
+  // Leaves the root's `children` child nodes as bytes for `build` to make on first use (under
+  // the arena's BuildLock): the caller has checked that they read. The tree must exist, and
+  // the arena must be this definition's memory and keep the bytes.
+  void DeferTreeNodes(std::span<uint8_t> bytes, int32_t children, int depth, TreeBuilder build, CDefineArena& arena);
 
   // Exchanges everything but the names.
   bool Swap(CDefineData* other);
@@ -93,6 +109,9 @@ private:
   CArenaText m_name;           // scrambled
   uint8_t m_type = kTypeNone;  // a DefineType
   bool m_attribute = false;
+  // Set while the tree's nodes wait in m_parts->tree; set before the definition is shared,
+  // cleared once they are made.
+  mutable std::atomic<bool> m_treePending{false};
   int32_t m_int;                   // scrambled
   float m_float;                   // scrambled
   CArenaTextOf<8> m_string;        // scrambled
@@ -105,8 +124,16 @@ private:
     std::pmr::memory_resource* memory;
     OwnPtr<CDefineDataTable> table;
     OwnPtr<CDefineDataArray> array;
+    struct PendingTree {
+      std::span<uint8_t> bytes;
+      int32_t children = 0;
+      int depth = 0;
+      TreeBuilder build = nullptr;
+      CDefineArena* arena = nullptr;
+    } tree;
   };
   Parts& GetParts();
+  void BuildPendingTree() const;
   OwnPtr<Parts> m_parts;
 };
 
