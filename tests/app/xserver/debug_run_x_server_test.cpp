@@ -80,6 +80,20 @@ std::vector<int> ButtonMiddles(const Picture& p, int y)
   return middles;
 }
 
+// The debugger's tool bar: the first row in the window's top 120 with at least nine button
+// runs. Gives the row to click on (a little below the runs' top) and the buttons' middles.
+bool FindToolBar(const Picture& shot, int& barY, std::vector<int>& buttons)
+{
+  for (int y = 0; y < std::min(shot.height, 120); ++y) {
+    buttons = ButtonMiddles(shot, y);
+    if (buttons.size() >= 9) {
+      barY = y + 3;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The first and the number of rows that are mostly of the colour.
 struct Band {
   int top = -1, height = 0, left = 0;
@@ -172,14 +186,7 @@ TEST(DebugRunOnAnXServer, ADeveloperStopsTheProgramAtABreakpointAndLetsItGoOn)
   ASSERT_TRUE(WaitFor(
       [&] {
         shot = desktop.Grab(tool);
-        for (int y = 0; y < std::min(shot.height, 120); ++y) {
-          buttons = ButtonMiddles(shot, y);
-          if (buttons.size() >= 9) {
-            barY = y + 3;
-            return true;
-          }
-        }
-        return false;
+        return FindToolBar(shot, barY, buttons);
       },
       20000))
       << "no tool bar in the debugger's window" << Keep("toolbar", shot) << said();
@@ -286,8 +293,8 @@ protected:
       int format = 0;
       unsigned long items = 0, after = 0;
       unsigned char* data = nullptr;
-      if (XGetWindowProperty(manager, w, name, 0, 256, False, AnyPropertyType, &type, &format, &items, &after,
-                             &data) != Success ||
+      if (XGetWindowProperty(manager, w, name, 0, 256, False, AnyPropertyType, &type, &format, &items, &after, &data) !=
+              Success ||
           !data)
         continue;
       const bool match = format == 8 && std::string(reinterpret_cast<char*>(data), items) == title;
@@ -440,7 +447,7 @@ void WriteViewerGame(const TempFolder& game)
   testsupport::debuginfo::VarSource pos;
   pos.a = 0;  // a global
   pos.name = "pos";
-  pos.b = 1;   // from column 1
+  pos.b = 1;  // from column 1
   pos.c = uint32_t(app_test::kLoopRow);
   pos.d = 80;  // to column 80
   pos.e = 2;   // the third global
@@ -547,14 +554,7 @@ TEST_F(DebugToolsOnAnXServer, ADoubleClickOnAVariableInThePausedSourceShowsItInT
   ASSERT_TRUE(WaitFor(
       [&] {
         shot = desktop->Grab(debuggerWindow);
-        for (int y = 0; y < std::min(shot.height, 120); ++y) {
-          buttons = ButtonMiddles(shot, y);
-          if (buttons.size() >= 9) {
-            barY = y + 3;
-            return true;
-          }
-        }
-        return false;
+        return FindToolBar(shot, barY, buttons);
       },
       20000))
       << "no tool bar in the debugger's window" << Keep("dbl_toolbar", shot) << Said();
@@ -578,8 +578,8 @@ TEST_F(DebugToolsOnAnXServer, ADoubleClickOnAVariableInThePausedSourceShowsItInT
   ClickIn(debuggerWindow, x, y);
   ClickIn(debuggerWindow, x, y);
   const Window viewer = WaitForTitled(kViewerTitle, 20000);
-  ASSERT_NE(viewer, 0u) << "the double click opened no variable viewer" << Keep("dbl_source", desktop->Grab(debuggerWindow))
-                        << Said();
+  ASSERT_NE(viewer, 0u) << "the double click opened no variable viewer"
+                        << Keep("dbl_source", desktop->Grab(debuggerWindow)) << Said();
   // The viewer shows the struct: its global's row selected in the list, its members in
   // the free pane.
   int underline = -1;
@@ -587,7 +587,8 @@ TEST_F(DebugToolsOnAnXServer, ADoubleClickOnAVariableInThePausedSourceShowsItInT
       [&] {
         shot = desktop->Grab(viewer);
         underline = FirstRowWith(shot, Rect{0, 0, kListRight, shot.height}, SelectionInk);
-        return underline >= 0 && CountIn(shot, Rect{kListRight + 10, 0, shot.width - kListRight - 10, underline}, Ink) > 100;
+        return underline >= 0 &&
+               CountIn(shot, Rect{kListRight + 10, 0, shot.width - kListRight - 10, underline}, Ink) > 100;
       },
       20000))
       << "the viewer does not show the struct" << Keep("dbl_viewer", shot) << Said();
@@ -682,7 +683,13 @@ TEST_F(DebugToolsOnAnXServer, TheLogWindowScrollsSavesAndKeepsItsPlace)
   // A picture that differs from the one before and stays the same for a quarter of a
   // second: the window has taken every event sent, not only the first of them.
   auto settledAfter = [&](const Picture& before, Picture& out) {
-    if (!WaitFor([&] { out = textOf(); return out.rgba != before.rgba; }, 10000)) return false;
+    if (!WaitFor(
+            [&] {
+              out = textOf();
+              return out.rgba != before.rgba;
+            },
+            10000))
+      return false;
     return WaitFor(
         [&] {
           std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -745,9 +752,8 @@ TEST_F(DebugToolsOnAnXServer, TheLogWindowScrollsSavesAndKeepsItsPlace)
   ASSERT_TRUE(WaitFor(
       [&] {
         shot = desktop->Grab(logWindow);
-        return shot.width == moved.width &&
-               CountIn(shot, Rect{moved.width - 30, 20, 30, moved.height - 40},
-                       [](const uint8_t* c) { return c[2] > 200 && c[0] < 160; }) > 20;
+        return shot.width == moved.width && CountIn(shot, Rect{moved.width - 30, 20, 30, moved.height - 40},
+                                                    [](const uint8_t* c) { return c[2] > 200 && c[0] < 160; }) > 20;
       },
       10000))
       << "the window was not drawn at its new size" << Keep("log_moved", shot) << Said();

@@ -15,6 +15,7 @@
 #include "datafiles/definitions/error_log.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
+#include "tests/datafiles/definitions/parsed_records.h"
 #include "testsupport/definitions/definition_writer.h"
 
 using namespace testsupport::definitions;
@@ -22,27 +23,9 @@ using exfile::CDefineDataFactory;
 
 namespace {
 
-struct Loaded {
-  bool ok = false;
-  std::string log;
-  std::string failedField;
-  CDefineDataFactory factory;
-};
-
-void LoadRecords(const std::vector<Record>& records, Loaded& out)
-{
-  exfile::CDebugOutputWrapper log;
-  exfile::CEXBinaryAnalyser analyser(&log);
-  const std::vector<uint8_t> bytes = BuildDefinitionFile(records);
-  out.ok = analyser.Parse(bytes.data(), bytes.size(), out.factory);
-  out.log = log.Text();
-  out.failedField = analyser.ReadFailure().field;
-}
-
-std::string TableFailure(const std::string& name)
-{
-  return exfile::FormatWithString(common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。【%s】\n"), name);
-}
+using definitions_test::ParsedRecords;
+using definitions_test::ParseRecords;
+using definitions_test::ReadFailureText;
 
 // A cell given as its raw type and bytes.
 Value Raw(int32_t type, const std::string& bytes) { return Value{type, bytes}; }
@@ -128,8 +111,8 @@ TEST(TableRows, CellsMadeOnFirstUseEqualCellsReadAtLoad)
     records.emplace_back(m.name + "_rows", Array(asArrays));
     made.push_back(std::move(m));
   }
-  Loaded loaded;
-  LoadRecords(records, loaded);
+  ParsedRecords loaded;
+  ParseRecords(records, loaded);
   ASSERT_TRUE(loaded.ok) << loaded.log;
 
   for (const Made& m : made) {
@@ -149,7 +132,8 @@ TEST(TableRows, CellsMadeOnFirstUseEqualCellsReadAtLoad)
         ASSERT_EQ(table.GetType(r, c), row.GetType(c)) << r << "," << c;
         EXPECT_EQ(table.Exists(r, c), row.Exists(c));
         EXPECT_EQ(table.GetInt(r, c, -7), row.GetInt(c, -7));
-        EXPECT_EQ(std::bit_cast<uint32_t>(table.GetFloat(r, c, -7.0f)), std::bit_cast<uint32_t>(row.GetFloat(c, -7.0f)));
+        EXPECT_EQ(std::bit_cast<uint32_t>(table.GetFloat(r, c, -7.0f)),
+                  std::bit_cast<uint32_t>(row.GetFloat(c, -7.0f)));
         EXPECT_EQ(Text(table, r, c), Text(row, c));
       }
     }
@@ -175,34 +159,34 @@ TEST(TableRows, FaultsInCellsFailAtLoad)
     std::string field;
   } cases[] = {
       {"text past the data", Table({plain, text}, {{Int(1), Raw(3, std::string("\x40\0\0\0ab", 6))}}), false,
-       TableFailure("t"), "string value"},
+       ReadFailureText("t"), "string value"},
       {"negative text length", Table({plain, text}, {{Int(1), Raw(3, std::string("\xFF\xFF\xFF\xFF", 4))}}), false,
-       TableFailure("t"), "string value"},
+       ReadFailureText("t"), "string value"},
       {"unknown cell type", Table({plain, text}, {{Int(1), Str("a")}, {Int(3), Raw(9, std::string(4, '\0'))}}), false,
-       TableFailure("t"), ""},
+       ReadFailureText("t"), ""},
       {"repeated text key", Table({textKey}, {{Str("b")}, {Str("c")}, {Str("b")}}), false,
-       duplicate + TableFailure("t"), ""},
-      {"float key column", Table({floatKey}, {{Float(1.0f)}}), false, TableFailure("t"), ""},
-      {"key column past the cells", Table({plain, intKey}, {{Int(1)}, {Int(2)}}, 1), false, TableFailure("t"), ""},
+       duplicate + ReadFailureText("t"), ""},
+      {"float key column", Table({floatKey}, {{Float(1.0f)}}), false, ReadFailureText("t"), ""},
+      {"key column past the cells", Table({plain, intKey}, {{Int(1)}, {Int(2)}}, 1), false, ReadFailureText("t"), ""},
       {"float cell in an int key column", Table({intKey, plain}, {{Int(1), Int(0)}, {Float(2.7f), Int(0)}}), true, "",
        ""},
       {"nested array cell", Table({intKey, plain}, {{Int(1), Array({Int(5), Str("x")})}}), true, "", ""},
   };
   for (const Case& c : cases) {
-    Loaded loaded;
-    LoadRecords({{"before", Int(1)}, {"t", c.table}}, loaded);
+    ParsedRecords loaded;
+    ParseRecords({{"before", Int(1)}, {"t", c.table}}, loaded);
     EXPECT_EQ(loaded.ok, c.ok) << c.what;
     EXPECT_EQ(loaded.log, c.log) << c.what;
     EXPECT_EQ(loaded.failedField, c.field) << c.what;
   }
 
-  Loaded floatKeyed;
-  LoadRecords({{"t", cases[6].table}}, floatKeyed);
+  ParsedRecords floatKeyed;
+  ParseRecords({{"t", cases[6].table}}, floatKeyed);
   exfile::CDefineDataTable& keyed = floatKeyed.factory.FindDefine("t")->Table();
   EXPECT_EQ(keyed.FindRowByInt(2), 1);
   EXPECT_EQ(keyed.GetFloat(1, 0, 0.0f), 2.7f);
-  Loaded nested;
-  LoadRecords({{"t", cases[7].table}}, nested);
+  ParsedRecords nested;
+  ParseRecords({{"t", cases[7].table}}, nested);
   exfile::CDefineDataTable& withArray = nested.factory.FindDefine("t")->Table();
   EXPECT_EQ(withArray.GetType(0, 1), exfile::kTypeArray);
   EXPECT_EQ(withArray.FindRowByInt(1), 0);
@@ -212,10 +196,11 @@ TEST(TableRows, FaultsInCellsFailAtLoad)
 TEST(TableRows, SeveralThreadsReadingFirstSeeTheSameRows)
 {
   std::vector<std::vector<Value>> cells;
-  for (int r = 0; r < 3000; ++r) cells.push_back({Int(r), Str("row" + std::to_string(r)), Float(static_cast<float>(r) / 2)});
+  for (int r = 0; r < 3000; ++r)
+    cells.push_back({Int(r), Str("row" + std::to_string(r)), Float(static_cast<float>(r) / 2)});
   const std::vector<Column> formats{Column{1, "id", true}, Column{3, "name"}, Column{2, "half"}};
-  Loaded loaded;
-  LoadRecords({{"t1", Table(formats, cells)}, {"t2", Table(formats, cells)}}, loaded);
+  ParsedRecords loaded;
+  ParseRecords({{"t1", Table(formats, cells)}, {"t2", Table(formats, cells)}}, loaded);
   ASSERT_TRUE(loaded.ok) << loaded.log;
   exfile::CDefineDataTable* tables[] = {&loaded.factory.FindDefine("t1")->Table(),
                                         &loaded.factory.FindDefine("t2")->Table()};

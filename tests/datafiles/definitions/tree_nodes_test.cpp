@@ -14,6 +14,7 @@
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
 #include "foundation/common/sjis.h"
+#include "tests/datafiles/definitions/parsed_records.h"
 #include "testsupport/definitions/definition_writer.h"
 
 using namespace testsupport::definitions;
@@ -22,27 +23,9 @@ using exfile::CDefineDataTree;
 
 namespace {
 
-struct LoadedTrees {
-  bool ok = false;
-  std::string log;
-  std::string failedField;
-  CDefineDataFactory factory;
-};
-
-void LoadTrees(const std::vector<Record>& records, LoadedTrees& out)
-{
-  exfile::CDebugOutputWrapper log;
-  exfile::CEXBinaryAnalyser analyser(&log);
-  const std::vector<uint8_t> bytes = BuildDefinitionFile(records);
-  out.ok = analyser.Parse(bytes.data(), bytes.size(), out.factory);
-  out.log = log.Text();
-  out.failedField = analyser.ReadFailure().field;
-}
-
-std::string NodeFailure(const std::string& name)
-{
-  return exfile::FormatWithString(common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。【%s】\n"), name);
-}
+using definitions_test::ParsedRecords;
+using definitions_test::ParseRecords;
+using definitions_test::ReadFailureText;
 
 // A node's name, definition and children, depth first; a root goes without the names, which
 // are its definition's. `skipLast` leaves out the root's last child.
@@ -50,8 +33,9 @@ std::string Describe(const CDefineDataTree& node, bool root = false, bool skipLa
 {
   std::string out = "(" + (root ? std::string() : node.GetName());
   if (const exfile::CDefineData* define = node.GetDefine()) {
-    out += " " + (root ? std::string() : define->GetName()) + ":" + std::to_string(define->GetType()) + "=" + std::to_string(define->GetInt(-1)) +
-           "/" + std::to_string(std::bit_cast<uint32_t>(define->GetFloat(-1.0f))) + "/" + define->GetString("-");
+    out += " " + (root ? std::string() : define->GetName()) + ":" + std::to_string(define->GetType()) + "=" +
+           std::to_string(define->GetInt(-1)) + "/" + std::to_string(std::bit_cast<uint32_t>(define->GetFloat(-1.0f))) +
+           "/" + define->GetString("-");
   }
   const int count = node.ChildCount() - (skipLast ? 1 : 0);
   for (int i = 0; i < count; ++i) out += Describe(*node.Child(i));
@@ -92,8 +76,8 @@ TEST(TreeNodes, MadeOnFirstUseMatchTheSameTreeReadWhole)
     root.children.emplace_back("whole", Array({Int(5)}));
     records.emplace_back("whole" + std::to_string(t), Tree(root));
   }
-  LoadedTrees loaded;
-  LoadTrees(records, loaded);
+  ParsedRecords loaded;
+  ParseRecords(records, loaded);
   ASSERT_TRUE(loaded.ok) << loaded.log;
 
   for (size_t t = 0; t < trees.size(); ++t) {
@@ -144,20 +128,22 @@ TEST(TreeNodes, FaultsInNodesFailAtLoad)
     std::string log;
     std::string field;
   } cases[] = {
-      {"text past the data", Node("r", std::nullopt, {Node("a", Int(1)), Node("b", Value{3, std::string("\x40\0\0\0ab", 6)})}),
-       false, NodeFailure("b") + NodeFailure("t"), "string value"},
-      {"negative text length", Node("r", std::nullopt, {Node("a", Value{3, std::string("\xFF\xFF\xFF\xFF", 4)})}), false,
-       NodeFailure("a") + NodeFailure("t"), "string value"},
-      {"unknown value type", Node("r", std::nullopt, {Node("a", std::nullopt, {Node("b", Value{9, std::string(4, '\0')})})}),
-       false, NodeFailure("b") + NodeFailure("t"), ""},
-      {"deeper than the cap", deep(130, Int(1)), false, NodeFailure("t"), ""},
+      {"text past the data",
+       Node("r", std::nullopt, {Node("a", Int(1)), Node("b", Value{3, std::string("\x40\0\0\0ab", 6)})}), false,
+       ReadFailureText("b") + ReadFailureText("t"), "string value"},
+      {"negative text length", Node("r", std::nullopt, {Node("a", Value{3, std::string("\xFF\xFF\xFF\xFF", 4)})}),
+       false, ReadFailureText("a") + ReadFailureText("t"), "string value"},
+      {"unknown value type",
+       Node("r", std::nullopt, {Node("a", std::nullopt, {Node("b", Value{9, std::string(4, '\0')})})}), false,
+       ReadFailureText("b") + ReadFailureText("t"), ""},
+      {"deeper than the cap", deep(130, Int(1)), false, ReadFailureText("t"), ""},
       {"just within the cap", deep(120, Int(7)), true, "", ""},
       {"array in a node", Node("r", std::nullopt, {Node("a", Int(2)), Node("b", Array({Int(5)}))}), true, "", ""},
       {"numbers and texts", Node("r", Str("x"), {Node("a", Int(2)), Node("b", Float(0.5f))}), true, "", ""},
   };
   for (const Case& c : cases) {
-    LoadedTrees loaded;
-    LoadTrees({{"before", Int(1)}, {"t", Tree(c.root)}, {"after", Int(2)}}, loaded);
+    ParsedRecords loaded;
+    ParseRecords({{"before", Int(1)}, {"t", Tree(c.root)}, {"after", Int(2)}}, loaded);
     EXPECT_EQ(loaded.ok, c.ok) << c.what;
     EXPECT_EQ(loaded.log, c.log) << c.what;
     EXPECT_EQ(loaded.failedField, c.field) << c.what;
@@ -165,13 +151,13 @@ TEST(TreeNodes, FaultsInNodesFailAtLoad)
     EXPECT_EQ(loaded.factory.FindDefine("after")->GetInt(0), 2) << c.what;
   }
 
-  LoadedTrees deepest;
-  LoadTrees({{"t", Tree(cases[4].root)}}, deepest);
+  ParsedRecords deepest;
+  ParseRecords({{"t", Tree(cases[4].root)}}, deepest);
   std::string path = "t";
   for (int i = 1; i < 120; ++i) path += ".d";
   EXPECT_EQ(deepest.factory.FindDefine(path + ".leaf")->GetInt(0), 7);
-  LoadedTrees plain;
-  LoadTrees({{"t", Tree(cases[6].root)}}, plain);
+  ParsedRecords plain;
+  ParseRecords({{"t", Tree(cases[6].root)}}, plain);
   EXPECT_EQ(plain.factory.FindDefine("t")->GetTree()->GetDefine()->GetString(""), "x");
   EXPECT_EQ(plain.factory.FindDefine("t.b")->GetFloat(0.0f), 0.5f);
 }
@@ -185,8 +171,8 @@ TEST(TreeNodes, SeveralThreadsReadingFirstSeeTheSameNodes)
     for (int j = 0; j < 20; ++j) child.children.emplace_back("g" + std::to_string(j), Str(std::to_string(i * 100 + j)));
     root.children.push_back(child);
   }
-  LoadedTrees loaded;
-  LoadTrees({{"t1", Tree(root)}, {"t2", Tree(root)}}, loaded);
+  ParsedRecords loaded;
+  ParseRecords({{"t1", Tree(root)}, {"t2", Tree(root)}}, loaded);
   ASSERT_TRUE(loaded.ok) << loaded.log;
   constexpr int kThreads = 4;
   std::vector<std::string> seen(kThreads);
