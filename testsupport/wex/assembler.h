@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/wex/byte_writer.h"
@@ -148,6 +149,13 @@ public:
   int LabelOffset(const std::string& name) const;
   size_t CodeSize() const { return m_code.Size(); }
   size_t FunctionCount() const { return m_functions.size(); }
+  // The globals in their order, each with its group name ("" for none).
+  std::vector<std::pair<std::string, std::string>> GlobalGroups() const
+  {
+    std::vector<std::pair<std::string, std::string>> globals;
+    for (const GlobalDecl& g : m_globals) globals.emplace_back(g.var.name, g.group);
+    return globals;
+  }
 
 private:
   struct FunctionDecl {

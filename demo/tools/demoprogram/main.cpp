@@ -64,24 +64,13 @@ testsupport::debuginfo::DebugInfo DebugInfoOf(const std::string& listing, const 
   return info;
 }
 
-// The listing's globals with their group paths ("game\\<group>\\<name>").
-std::vector<std::pair<std::string, std::string>> GlobalGroupsOf(const std::string& listing)
+// The program's globals with their group paths ("game\\<group>\\<name>"), those of no
+// group in "running".
+std::vector<std::pair<std::string, std::string>> GlobalGroupsOf(const testsupport::wex::Assembler& assembler)
 {
   std::vector<std::pair<std::string, std::string>> records;
-  std::istringstream in(listing);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::string text = Trimmed(line.substr(0, line.find(';')));
-    if (text.rfind("global ", 0) != 0) continue;
-    const size_t colon = text.find(':');
-    if (colon == std::string::npos) continue;
-    const std::string name = Trimmed(text.substr(7, colon - 7));
-    std::string group = "running";
-    std::istringstream words(text.substr(colon + 1));
-    for (std::string word; words >> word;)
-      if (word == "group" && words >> word) group = word;
-    records.emplace_back(name, "game\\" + group + "\\" + name);
-  }
+  for (const auto& [name, group] : assembler.GlobalGroups())
+    records.emplace_back(name, "game\\" + (group.empty() ? std::string("running") : group) + "\\" + name);
   return records;
 }
 
@@ -126,7 +115,7 @@ int main(int argc, char** argv)
     const size_t dot = groupsPath.find_last_of("./");
     if (dot != std::string::npos && groupsPath[dot] == '.') groupsPath.erase(dot);
     groupsPath += ".DebugV";
-    if (!filesystem::WriteWholeFile(groupsPath, testsupport::debuginfo::GroupFileBytes(GlobalGroupsOf(listing)))) {
+    if (!filesystem::WriteWholeFile(groupsPath, testsupport::debuginfo::GroupFileBytes(GlobalGroupsOf(assembler)))) {
       std::fprintf(stderr, "demoprogram: cannot write %s\n", groupsPath.c_str());
       return 1;
     }
