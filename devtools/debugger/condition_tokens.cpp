@@ -352,8 +352,7 @@ public:
     int32_t index;
     if (!m_indexInt.Evaluate(*m_index, context, indexCode, index)) return false;
     if (!IsIndexCode(indexCode)) return false;
-    return ReadKeptElement(m_cache, context, index, code, value) ||
-           ReadIntArrayElement(*m_leftName, m_names, m_cache, context, index, code, value);
+    return ReadIntArrayElement(*m_leftName, m_names, m_cache, context, index, code, value);
   }
   const SElementCache* KeptElement(int32_t& index) const override
   {
