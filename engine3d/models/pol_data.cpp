@@ -56,8 +56,7 @@ bool ReadFaceRecord(CByteReader& in, const CPOLFaces::Layout& layout, CPOLFace& 
 // The face's colours (white without a colour table, the alpha table replacing the alpha)
 // and extra bytes; false for an index outside its table.
 bool ApplyFaceTables(CByteReader& in, const FaceTableIndices& tables, std::span<const uint32_t> colours,
-                     std::span<const uint8_t> alphas, std::span<const uint8_t> extras, bool hasAlphas, bool hasExtras,
-                     CPOLFace& f)
+                     std::span<const uint8_t> alphas, std::span<const uint8_t> extras, CPOLFace& f)
 {
   for (int k = 0; k < 3; ++k) {
     if (colours.empty()) {
@@ -67,12 +66,12 @@ bool ApplyFaceTables(CByteReader& in, const FaceTableIndices& tables, std::span<
         return in.Fail("colour index", "outside the table");
       f.colours[k] = colours[size_t(tables.colour[k])];
     }
-    if (hasAlphas) {
+    if (!alphas.empty()) {
       if (tables.alpha[k] < 0 || size_t(tables.alpha[k]) >= alphas.size())
         return in.Fail("alpha index", "outside the table");
       f.colours[k] = (f.colours[k] & 0x00FFFFFFu) | uint32_t(alphas[size_t(tables.alpha[k])]) << 24;
     }
-    if (hasExtras) {
+    if (!extras.empty()) {
       if (tables.extra[k] < 0 || size_t(tables.extra[k]) >= extras.size())
         return in.Fail("extra byte index", "outside 0..D-1");
       f.extra[k] = extras[size_t(tables.extra[k])];
@@ -107,10 +106,9 @@ public:
       CPOLFace f;
       FaceTableIndices indices;
       if (!records.Seek(i * out.m_recordSize, "face")) return false;
-      if (tables
-              ? !ReadFaceRecord(records, layout, f, indices) ||
-                    !ApplyFaceTables(records, indices, out.m_colours, alphas, extras, layout.alphas, layout.extras, f)
-              : !Ints(records, f.vertices, "vertex index"))
+      if (tables ? !ReadFaceRecord(records, layout, f, indices) ||
+                       !ApplyFaceTables(records, indices, out.m_colours, alphas, extras, f)
+                 : !Ints(records, f.vertices, "vertex index"))
         return false;
       // The smallest y of the corners; indices outside the vertex table and NaN positions
       // never lower it.
@@ -443,8 +441,7 @@ bool CPOLFaces::Read(size_t i, CPOLFace& face) const
   if (!m_layout.uvC) std::fill_n(face.uv[2], 3, 0);
   if (!m_layout.extras) std::fill_n(face.extra, 3, uint8_t{0});
   FaceTableIndices tables;
-  return ReadFaceRecord(in, m_layout, face, tables) &&
-         ApplyFaceTables(in, tables, m_colours, m_alphas, m_extras, m_layout.alphas, m_layout.extras, face);
+  return ReadFaceRecord(in, m_layout, face, tables) && ApplyFaceTables(in, tables, m_colours, m_alphas, m_extras, face);
 }
 
 int32_t CPOLFaces::SubMaterial(size_t i) const
