@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/common/ref_forms.h"
-#include "graphics/graph/graph.h"
 #include "graphics/surfacefactory/surface_factory.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/sprite_services.h"
@@ -41,13 +39,8 @@ class ScopedSpriteFuzzServices {
 public:
   ScopedSpriteFuzzServices()
   {
-    static auto factory = common::CRef<ISurfaceFactory>::Adopt(new surfacefactory::CSurfaceFactory);
-    static graph::CGraph graph;
-    static CBoxGlyphs glyphs(factory.Get());
-    sprites = testsupport::parts::ProcessSpriteServices();
-    sprites.factory = factory.Get();
-    sprites.graph = &graph;
-    sprites.report = [](const std::string&) {};
+    static CBoxGlyphs glyphs(testsupport::parts::TestSurfaceFactory());
+    sprites = testsupport::parts::QuietProcessSpriteServices();
     sprites.glyphs = &glyphs;
   }
   ScopedSpriteFuzzServices(const ScopedSpriteFuzzServices&) = delete;
