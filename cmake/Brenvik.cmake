@@ -77,15 +77,19 @@ function(brenvik_add_library name)
 endfunction()
 
 # The optimised build checks what ships: where it compiles its libraries file by file at
-# -O3 (warnings are errors there), the test programs, which ship nowhere, may still be
-# compiled without optimisation in unity batches, at a fraction of the cost.
+# -O3 (warnings are errors there), the test programs and the fuzz entry points' file
+# runners, which ship nowhere, may still be compiled without optimisation in unity batches,
+# at a fraction of the cost.
 option(BRENVIK_LIGHT_TESTS "Compile the test programs without optimisation, in unity batches" OFF)
 
-# brenvik_add_test(<name> DIR <folder under tests/> [SUBDIRS folders...] [NO_UNITY] LINKS libs...)
+# brenvik_add_test(<name> DIR <folder under tests/> [SUBDIRS folders...] [NO_UNITY] [NO_PCH]
+#                  LINKS libs...)
 # One GoogleTest executable from every .cpp in the folder and in the named sub-folders of
-# it, registered with CTest and run headless.
+# it, registered with CTest and run headless. NO_PCH: the program parses the GoogleTest
+# headers itself, for programs whose own flags (SDL's _REENTRANT) the shared precompiled
+# header was not made with, which GCC refuses.
 function(brenvik_add_test name)
-  cmake_parse_arguments(A "NO_UNITY" "DIR" "LINKS;SUBDIRS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNITY;NO_PCH" "DIR" "LINKS;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${A_DIR}/*.cpp)
   if(A_SUBDIRS)
     foreach(sub ${A_SUBDIRS})
@@ -114,9 +118,10 @@ function(brenvik_add_test name)
     target_compile_options(${name} PRIVATE -O0)
   endif()
   # The GoogleTest headers, parsed once for all test programs. Not where warnings are
-  # errors: through a precompiled header GCC no longer sees the standard library as a
-  # system header, and its optimiser's flow warnings inside it then reach the build.
-  if(NOT BRENVIK_WERROR)
+  # errors and the tests are optimised: through a precompiled header GCC no longer sees the
+  # standard library as a system header, and its optimiser's flow warnings inside it then
+  # reach the build; without optimisation it runs none of them.
+  if((NOT BRENVIK_WERROR OR BRENVIK_LIGHT_TESTS) AND NOT A_NO_PCH)
     if(NOT TARGET brenvik_test_headers)
       set(stub ${PROJECT_BINARY_DIR}/brenvik_test_headers.cpp)
       file(WRITE ${stub} "// precompiles the test headers\n")
@@ -184,6 +189,11 @@ function(brenvik_add_fuzzer name)
   cmake_parse_arguments(A "" "SOURCE" "LINKS" ${ARGN})
   add_executable(fuzz_${name} ${A_SOURCE})
   target_link_libraries(fuzz_${name} PRIVATE ${A_LINKS})
+  # Linked with libFuzzer the entry point fuzzes and is kept fast; as a file runner it only
+  # replays the seeds against the optimised libraries.
+  if(BRENVIK_LIGHT_TESTS AND NOT BRENVIK_LIBFUZZER)
+    target_compile_options(fuzz_${name} PRIVATE -O0)
+  endif()
   set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   if(BRENVIK_LIBFUZZER)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
