@@ -86,7 +86,7 @@ parts::sprites::SSpriteServices SpriteServices()
 }
 
 // The program's parts engine, owned here from the row's creation to its destruction.
-std::unique_ptr<parts::engine::CGUIEngine>& PartsEngine()
+std::unique_ptr<parts::engine::CGUIEngine>& OwnedPartsEngine()
 {
   static std::unique_ptr<parts::engine::CGUIEngine> engine;
   return engine;
@@ -97,7 +97,7 @@ std::unique_ptr<parts::engine::CGUIEngine>& PartsEngine()
 bool DestroyPartsEngine()
 {
   parts::library::BindPartsEngine(nullptr);
-  std::unique_ptr<parts::engine::CGUIEngine> engine = std::move(PartsEngine());
+  std::unique_ptr<parts::engine::CGUIEngine> engine = std::move(OwnedPartsEngine());
   const bool existed = engine != nullptr;
   engine.reset();
   PartsGlyphs().reset();
@@ -137,6 +137,8 @@ parts::engine::SEngineServices EngineServices()
 
 }  // namespace
 
+parts::engine::CGUIEngine* PartsEngine() { return OwnedPartsEngine().get(); }
+
 parts::sprites::CSpriteSurfaceList& PartsSurfaces()
 {
   static parts::sprites::CSpriteSurfaceList surfaces;
@@ -148,8 +150,8 @@ void InstallPartsEngine()
   components::EngineRow row;
   row.create = [](const components::ComponentContext&) {
     DestroyPartsEngine();
-    PartsEngine() = std::make_unique<parts::engine::CGUIEngine>(EngineServices());
-    parts::library::BindPartsEngine(PartsEngine().get());
+    OwnedPartsEngine() = std::make_unique<parts::engine::CGUIEngine>(EngineServices());
+    parts::library::BindPartsEngine(PartsEngine());
     return true;
   };
   row.destroy = [] {
@@ -171,7 +173,7 @@ void InstallPartsEngine()
     return PartsEngine() && PartsEngine()->Init(mainSystem);
   };
   row.object = []() -> void* {
-    parts::engine::CGUIEngine* engine = PartsEngine().get();
+    parts::engine::CGUIEngine* engine = PartsEngine();
     return engine ? engine->GetDrawD3DPluginManager(guids::IDrawD3DPluginManager) : nullptr;
   };
   components::InstallEngine(contracts::kPartsEngineRow, row);

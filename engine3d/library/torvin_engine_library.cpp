@@ -47,8 +47,6 @@ bool Scene3DLib_Init(core::CApp* app)
   return true;
 }
 
-core::CApp* GetBoundApp() { return boundApp; }
-
 bool Scene3DLib_BindPluginSprite(int32_t index, int32_t partNumber)
 {
   return boundApp && boundApp->Plugins().BindPluginSprite(index, partNumber);
