@@ -28,6 +28,6 @@ engine::CGUIEngine* GetBoundPartsEngine();
 // that updates them: its reveal speed factor (1 when the call fails) and its read-text
 // colour. The read checks ask the message-skip store `readStore` names at each check;
 // without one no message was read before.
-controls::SMessageProgram ProgramMessageCalls(std::function<const msgskip::CMsgSkip*()> readStore = {});
+controls::SMessageProgram ProgramMessageCalls(std::function<const msgskip::CMsgSkip*()> readStore);
 
 }  // namespace parts::library
