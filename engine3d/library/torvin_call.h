@@ -12,14 +12,14 @@
 #include "engine3d/core/instance_list.h"
 #include "engine3d/core/scene_instances.h"
 #include "engine3d/library/torvin_table.h"
-#include "vm/hll/libraries/argument_cells.h"
+#include "vm/hll/libraries/function_table.h"
 
 namespace engine3d::library {
 
 // Where an instance row's own arguments start: after the plug-in and the instance.
 inline constexpr size_t kOwnArgs = 2;
 
-class CTorvinCall : public korv43vm::hll::binding::CArgumentCells<kTorvinMaxArguments> {
+class CTorvinCall : public korv43vm::hll::binding::CTableCall<kTorvinMaxArguments> {
 public:
   CTorvinCall(const TorvinRow& row, core::CApp& app) : m_row(row), m_app(app) {}
 
@@ -50,18 +50,8 @@ public:
   // A text into the string object at position i; skipped when it designates none.
   void PutText(size_t i, const std::string& text) const;
 
-  // The answer; a body that sets none answers the row's default.
-  void ReturnInt(int32_t v)
-  {
-    m_int = v;
-    m_answered = true;
-  }
-  void ReturnFloat(float v)
-  {
-    m_float = v;
-    m_answered = true;
-  }
-  void ReturnBool(bool v) { ReturnInt(v ? 1 : 0); }
+  // The answer (ReturnInt, ReturnFloat, ReturnBool from the table call, or a text); a body
+  // that sets none answers the row's default.
   void ReturnText(std::string v)
   {
     m_text = std::move(v);
@@ -78,10 +68,7 @@ private:
   core::CLayerPlugin* m_plugin = nullptr;
   core::CSceneInstances* m_scene = nullptr;
   geometry::CInstance* m_instance = nullptr;
-  int32_t m_int = 0;
-  float m_float = 0.0f;
   std::string m_text;
-  bool m_answered = false;
 };
 
 // A function's own code.

@@ -10,11 +10,11 @@
 #include "parts/core/tree/part.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/library/library_table.h"
-#include "vm/hll/libraries/argument_cells.h"
+#include "vm/hll/libraries/function_table.h"
 
 namespace parts::library {
 
-class CLibraryCall : public korv43vm::hll::binding::CArgumentCells<kMaxArguments> {
+class CLibraryCall : public korv43vm::hll::binding::CTableCall<kMaxArguments> {
 public:
   CLibraryCall(const FunctionRow& row, engine::CGUIEngine& engine) : m_row(row), m_engine(engine) {}
 
@@ -33,18 +33,8 @@ public:
   // The row's state argument (0-3 once the executor let the call through).
   int32_t State() const { return Int(static_cast<size_t>(m_row.stateArgument)); }
 
-  // The answer; a body that sets none answers the row's default.
-  void ReturnInt(int32_t v)
-  {
-    m_int = v;
-    m_answered = true;
-  }
-  void ReturnFloat(float v)
-  {
-    m_float = v;
-    m_answered = true;
-  }
-  void ReturnBool(bool v) { ReturnInt(v ? 1 : 0); }
+  // The answer (ReturnInt, ReturnFloat, ReturnBool from the table call, or a text); a body
+  // that sets none answers the row's default.
   // A text made for the answer is moved in; any other is taken where it lies, so it must
   // outlive the call (a part's, a control's or the engine's own text, not a local).
   void ReturnText(std::string&& v)
@@ -66,11 +56,8 @@ private:
   const FunctionRow& m_row;
   engine::CGUIEngine& m_engine;
   core::CGUIComponent* m_part = nullptr;
-  int32_t m_int = 0;
-  float m_float = 0.0f;
   std::string m_text;                         // a text made for the answer
   const std::string* m_answerText = nullptr;  // the answered text, null for none
-  bool m_answered = false;
 };
 
 // A function's own code.

@@ -2,8 +2,9 @@
 // The glue of the engines' function-table libraries (parts, 3D): rows numbered from 0, each
 // spelling its arguments as letters (argument_cells.h), bodies gathered from families of
 // numbered bodies, and one dispatcher that runs a number's row and body through the
-// library's executor. The row check, the body table and the dispatcher are written here
-// once; each library keeps its rows, its bodies and its executor.
+// library's executor. The row check, the body table, the dispatcher and the part of a call
+// every library has (its arguments and number answer) are written here once; each library
+// keeps its rows, its bodies, its executor and what its calls work on.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,32 @@
 #include <span>
 
 #include "vm/hll/hll_value.h"
+#include "vm/hll/libraries/argument_cells.h"
 
 namespace korv43vm::hll::binding {
+
+// One running call's arguments and number answer. Bodies read the arguments by position
+// and set the answer; one that sets none answers the row's default.
+template <size_t MaxArguments>
+class CTableCall : public CArgumentCells<MaxArguments> {
+public:
+  void ReturnInt(int32_t v)
+  {
+    m_int = v;
+    m_answered = true;
+  }
+  void ReturnFloat(float v)
+  {
+    m_float = v;
+    m_answered = true;
+  }
+  void ReturnBool(bool v) { ReturnInt(v ? 1 : 0); }
+
+protected:
+  int32_t m_int = 0;
+  float m_float = 0.0f;
+  bool m_answered = false;  // an answer was set (the text answers set it too)
+};
 
 // True when row i has the number i and reads at most `maxArguments` arguments.
 template <class Row, size_t Count>
