@@ -1,5 +1,7 @@
 #include "app/assembly/debug_tools.h"
 
+#include "app/assembly/parts_rows.h"
+
 #include <memory>
 #include <string>
 
@@ -80,7 +82,9 @@ korv40::CDebugPlugin::SBuiltIn BridgeTool(std::unique_ptr<bridges::IViewerBridge
 
 void InstallBridgeMakers(korv40::CDebugPlugin::SPorts& ports, const std::string& gameFolder)
 {
-  ports.builtIns["ZdNewParts"] = [gameFolder](uintptr_t) { return BridgeTool(bridges::MakePartsBridge(gameFolder)); };
+  ports.builtIns["ZdNewParts"] = [gameFolder](uintptr_t) {
+    return BridgeTool(bridges::MakePartsBridge(gameFolder, [] { return PartsEngine(); }));
+  };
   ports.builtIns["ZdNewSound"] = [gameFolder](uintptr_t) { return BridgeTool(bridges::MakeSoundBridge(gameFolder)); };
   ports.builtIns["ZdNewLogViewer"] = [gameFolder](uintptr_t) {
     auto* log = new korv40::CZdLog;

@@ -11,6 +11,7 @@
 #include "graphics/surfacefactory/surface_factory.h"
 #include "graphics/textsurface/library/textsurface_library.h"
 #include "graphics/textsurface/text_surfaces.h"
+#include "parts/sprites/glyph_source.h"
 #include "services/usernotice/message_boxes.h"
 #include "shell/components/engine_rows.h"
 
@@ -76,11 +77,18 @@ std::unique_ptr<textsurface::CTextSurfaces>& OwnedTextSurfaces()
   return surfaces;
 }
 
-// Lets go of the text surfaces the script library works on, then of them; true when there
-// were some.
+std::unique_ptr<parts::sprites::CTextSurfaceGlyphs>& OwnedTextGlyphs()
+{
+  static std::unique_ptr<parts::sprites::CTextSurfaceGlyphs> glyphs;
+  return glyphs;
+}
+
+// Lets go of the text surfaces the script library works on, of the glyphs over them, then
+// of them; true when there were some.
 bool DestroyTextSurfaces()
 {
   textsurface::BindTextSurfaces(nullptr);
+  OwnedTextGlyphs().reset();
   const std::unique_ptr<textsurface::CTextSurfaces> gone = std::move(OwnedTextSurfaces());
   return gone != nullptr;
 }
@@ -100,6 +108,7 @@ IDecodeCG2* ImageDecoder() { return OwnedImageDecoder().Get(); }
 ISurfaceFactory* SurfaceFactory() { return OwnedSurfaceFactory().Get(); }
 IGraph* SoftwareGraph() { return OwnedGraph().get(); }
 textsurface::CTextSurfaces* TextSurfaces() { return OwnedTextSurfaces().get(); }
+parts::sprites::IGlyphSource* TextGlyphs() { return OwnedTextGlyphs().get(); }
 
 void InstallGraphicsEngines()
 {
@@ -122,7 +131,8 @@ void InstallGraphicsEngines()
     const std::unique_ptr<graph::CGraph> gone = std::move(OwnedGraph());
     return gone != nullptr;
   };
-  // Not counted.
+  // Handed out as it is: the graph's count is fixed (a process-wide object whose AddRef and
+  // Release do nothing), so a reference taken for the receiver would change nothing.
   graph.object = []() -> void* { return SoftwareGraph(); };
   components::InstallEngine(contracts::kSoftwareGraphRow, graph);
 
@@ -141,6 +151,7 @@ void InstallGraphicsEngines()
   text.create = [](const components::ComponentContext&) {
     DestroyTextSurfaces();
     OwnedTextSurfaces() = std::make_unique<textsurface::CTextSurfaces>();
+    OwnedTextGlyphs() = std::make_unique<parts::sprites::CTextSurfaceGlyphs>(*TextSurfaces());
     textsurface::BindTextSurfaces(TextSurfaces());
     return true;
   };

@@ -11,6 +11,9 @@ class CCGManager;
 namespace textsurface {
 class CTextSurfaces;
 }
+namespace parts::sprites {
+class IGlyphSource;
+}
 
 namespace assembly {
 
@@ -27,8 +30,10 @@ ISurfaceFactory* SurfaceFactory();
 IGraph* SoftwareGraph();
 
 // The program's text surfaces (character cache and current text style), owned by their row
-// from creation to destruction and bound to their script library meanwhile; null while
-// there are none.
+// from creation to destruction and bound to their script library meanwhile, and the glyph
+// source over them that text sprites and controls draw with (made and gone with them);
+// null while there are none.
 textsurface::CTextSurfaces* TextSurfaces();
+parts::sprites::IGlyphSource* TextGlyphs();
 
 }  // namespace assembly

@@ -21,7 +21,6 @@
 #include "parts/core/events/input_frame.h"
 #include "parts/engine/parts_engine.h"
 #include "parts/library/parts_engine_dispatch.h"
-#include "parts/sprites/glyph_source.h"
 #include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"
@@ -52,19 +51,10 @@ IMainSystem*& PartsMainSystem()
   return mainSystem;
 }
 
-// The glyphs the parts engine's text sprites and controls draw with: the program's text
-// surfaces', made with the engine and gone with it; null while there is none.
-std::unique_ptr<parts::sprites::CTextSurfaceGlyphs>& PartsGlyphs()
-{
-  static std::unique_ptr<parts::sprites::CTextSurfaceGlyphs> glyphs;
-  return glyphs;
-}
-
 // The sprites' services from the program's own: the surface factory, the software graph,
-// the CG manager and the text surfaces (made before the parts engine, gone after it; the
-// glyphs over the text surfaces are made here and go with the engine), the sprite engine's
-// scene as it is at each draw, the save folder of the main system the engine started with
-// and the sound engine's core as it is at each use.
+// the CG manager and the text surfaces with their glyphs (made before the parts engine,
+// gone after it), the sprite engine's scene as it is at each draw, the save folder of the
+// main system the engine started with and the sound engine's core as it is at each use.
 parts::sprites::SSpriteServices SpriteServices()
 {
   parts::sprites::SSpriteServices services;
@@ -73,8 +63,7 @@ parts::sprites::SSpriteServices SpriteServices()
   services.graph = SoftwareGraph();
   services.cgManager = CGManager();
   services.textSurfaces = TextSurfaces();
-  PartsGlyphs().reset(TextSurfaces() ? new parts::sprites::CTextSurfaceGlyphs(*TextSurfaces()) : nullptr);
-  services.glyphs = PartsGlyphs().get();
+  services.glyphs = TextGlyphs();
   services.sceneSource = []() -> spriteengine::CSceneRenderer* {
     spriteengine::CMerritEngine* engine = SpriteEngine();
     return engine ? engine->GetSceneRenderer() : nullptr;
@@ -86,7 +75,7 @@ parts::sprites::SSpriteServices SpriteServices()
 }
 
 // The program's parts engine, owned here from the row's creation to its destruction.
-std::unique_ptr<parts::engine::CGUIEngine>& PartsEngine()
+std::unique_ptr<parts::engine::CGUIEngine>& OwnedPartsEngine()
 {
   static std::unique_ptr<parts::engine::CGUIEngine> engine;
   return engine;
@@ -97,10 +86,9 @@ std::unique_ptr<parts::engine::CGUIEngine>& PartsEngine()
 bool DestroyPartsEngine()
 {
   parts::library::BindPartsEngine(nullptr);
-  std::unique_ptr<parts::engine::CGUIEngine> engine = std::move(PartsEngine());
+  std::unique_ptr<parts::engine::CGUIEngine> engine = std::move(OwnedPartsEngine());
   const bool existed = engine != nullptr;
   engine.reset();
-  PartsGlyphs().reset();
   return existed;
 }
 
@@ -137,6 +125,8 @@ parts::engine::SEngineServices EngineServices()
 
 }  // namespace
 
+parts::engine::CGUIEngine* PartsEngine() { return OwnedPartsEngine().get(); }
+
 parts::sprites::CSpriteSurfaceList& PartsSurfaces()
 {
   static parts::sprites::CSpriteSurfaceList surfaces;
@@ -148,8 +138,8 @@ void InstallPartsEngine()
   components::EngineRow row;
   row.create = [](const components::ComponentContext&) {
     DestroyPartsEngine();
-    PartsEngine() = std::make_unique<parts::engine::CGUIEngine>(EngineServices());
-    parts::library::BindPartsEngine(PartsEngine().get());
+    OwnedPartsEngine() = std::make_unique<parts::engine::CGUIEngine>(EngineServices());
+    parts::library::BindPartsEngine(PartsEngine());
     return true;
   };
   row.destroy = [] {
@@ -171,7 +161,7 @@ void InstallPartsEngine()
     return PartsEngine() && PartsEngine()->Init(mainSystem);
   };
   row.object = []() -> void* {
-    parts::engine::CGUIEngine* engine = PartsEngine().get();
+    parts::engine::CGUIEngine* engine = PartsEngine();
     return engine ? engine->GetDrawD3DPluginManager(guids::IDrawD3DPluginManager) : nullptr;
   };
   components::InstallEngine(contracts::kPartsEngineRow, row);

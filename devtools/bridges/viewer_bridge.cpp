@@ -5,7 +5,6 @@
 #include "foundation/report/report.h"
 #include "media/nembo/sound_debug_rows.h"
 #include "parts/engine/parts_engine.h"
-#include "parts/library/parts_engine_dispatch.h"
 
 namespace bridges {
 
@@ -116,15 +115,15 @@ std::unique_ptr<IViewerBridge> MakeLogBridge(const std::string& gameFolder, Imag
       SBridgeSetup{gameFolder + "/Zd/ZdNewLogViewer", "ZdLogViewer.exe", 0x600, 0x601, {{0x602, std::move(writeLog)}}});
 }
 
-std::unique_ptr<IViewerBridge> MakePartsBridge(const std::string& gameFolder)
+std::unique_ptr<IViewerBridge> MakePartsBridge(const std::string& gameFolder, PartsEngineSource engine)
 {
-  const auto state = [](int64_t, fileimage::CFileImageMaker& out) {
-    const parts::engine::CGUIEngine* engine = parts::library::GetBoundPartsEngine();
-    return engine && engine->DumpPartsState(out);
+  const auto state = [engine](int64_t, fileimage::CFileImageMaker& out) {
+    const parts::engine::CGUIEngine* now = engine ? engine() : nullptr;
+    return now && now->DumpPartsState(out);
   };
-  const auto sprites = [](int64_t part, fileimage::CFileImageMaker& out) {
-    const parts::engine::CGUIEngine* engine = parts::library::GetBoundPartsEngine();
-    return engine && engine->DumpPartsSprites(static_cast<int32_t>(part), out);
+  const auto sprites = [engine](int64_t part, fileimage::CFileImageMaker& out) {
+    const parts::engine::CGUIEngine* now = engine ? engine() : nullptr;
+    return now && now->DumpPartsSprites(static_cast<int32_t>(part), out);
   };
   return std::make_unique<CViewerBridge>(
       SBridgeSetup{gameFolder + "/Zd/ZdNewParts", "ZdParts.exe", 0x500, 0x503, {{0x501, state}, {0x502, sprites}}});

@@ -14,6 +14,10 @@
 #include "foundation/fileimage/maker.h"
 #include "platform/system/viewer_channel.h"
 
+namespace parts::engine {
+class CGUIEngine;
+}
+
 namespace bridges {
 
 // What the debug plug-in host sees of a bridge.
@@ -82,10 +86,14 @@ SGroupChain CollectSoundGroupPath(int32_t group, const std::function<int32_t(int
 // The sound viewer's image of the sound engine's debug rows (refilled first).
 bool WriteSoundImage(fileimage::CFileImageMaker& out);
 
+// The parts engine the parts viewer reads, asked for at each request (the program's engine
+// may be made anew while the bridge lives); null: none, then no answer.
+using PartsEngineSource = std::function<const parts::engine::CGUIEngine*()>;
+
 // The three bridges, their programs in gameFolder/Zd. The log bridge's image comes from the
-// log component (writeLog); the parts bridge reads the engine bound to the parts library.
+// log component (writeLog); the parts bridge reads the engine `engine` names.
 std::unique_ptr<IViewerBridge> MakeLogBridge(const std::string& gameFolder, ImageWriter writeLog);
-std::unique_ptr<IViewerBridge> MakePartsBridge(const std::string& gameFolder);
+std::unique_ptr<IViewerBridge> MakePartsBridge(const std::string& gameFolder, PartsEngineSource engine);
 std::unique_ptr<IViewerBridge> MakeSoundBridge(const std::string& gameFolder);
 
 }  // namespace bridges

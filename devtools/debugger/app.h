@@ -128,7 +128,8 @@ private:
 // Releases the previous single instance (taking its trace callback back) and makes a new
 // one; true.
 bool CreateApp(SAppPorts ports = {});
-// The single instance, or null.
+// The single instance, or null. Kept: one debugger per process by design (a new one
+// replaces it), driven by the host's pump, which carries no context.
 CApp* GetApp();
 // Releases the single instance.
 void DestroyApp();

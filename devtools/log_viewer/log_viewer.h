@@ -77,6 +77,8 @@ private:
 bool CreateLogViewer(uintptr_t instance);
 // True when there was a viewer to destroy.
 bool DestroyLogViewer();
+// The process's viewer, or null. Kept: one viewer per process by design, made by the
+// component order for the script library and the window's pump, which carry no context.
 CLogViewer* GetLogViewer();
 
 }  // namespace log_viewer

@@ -174,6 +174,8 @@ private:
 
 // Releases the previous single instance and makes a new one; true.
 bool CreateApp(SViewerPorts ports = {});
+// The single instance, or null. Kept: one viewer per process by design (a new one replaces
+// it), driven by the host's pump and the debugger's jump, which carry no context.
 CViewerApp* GetApp();
 void DestroyApp();
 // The source debugger's jump: shows the viewer and reveals the variable (nothing when the

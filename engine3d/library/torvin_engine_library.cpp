@@ -4,26 +4,18 @@
 
 #include "engine3d/library/torvin_bodies.h"
 #include "engine3d/library/torvin_executor.h"
+#include "vm/hll/libraries/function_table.h"
 
 namespace engine3d::library {
 
 namespace {
 
-using TorvinBodyTable = std::array<TorvinBody, kTorvinFunctionCount>;
-
-TorvinBodyTable MakeTorvinBodyTable()
-{
-  TorvinBodyTable table{};
-  for (auto family : {SceneInstanceBodies(), InstancePropertyBodies(), MotionBodies(), MaterialBoneBodies(),
-                      CollisionQueryBodies(), DebugEffectFileBodies(), CameraBodies(), RenderParameterBodies(),
-                      PickingBodies(), SceneStateBodies(), EffectEditingBodies()}) {
-    for (const TorvinBodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
-  }
-  return table;
-}
-
 // The families' lists are constant arrays, ready before this is made.
-const TorvinBodyTable kTorvinBodies = MakeTorvinBodyTable();
+const std::array<TorvinBody, kTorvinFunctionCount> kTorvinBodies =
+    korv43vm::hll::binding::BodiesByNumber<kTorvinFunctionCount, TorvinBodyRow>(
+        {SceneInstanceBodies(), InstancePropertyBodies(), MotionBodies(), MaterialBoneBodies(), CollisionQueryBodies(),
+         DebugEffectFileBodies(), CameraBodies(), RenderParameterBodies(), PickingBodies(), SceneStateBodies(),
+         EffectEditingBodies()});
 
 constinit core::CApp* boundApp = nullptr;
 
@@ -47,8 +39,6 @@ bool Scene3DLib_Init(core::CApp* app)
   return true;
 }
 
-core::CApp* GetBoundApp() { return boundApp; }
-
 bool Scene3DLib_BindPluginSprite(int32_t index, int32_t partNumber)
 {
   return boundApp && boundApp->Plugins().BindPluginSprite(index, partNumber);
@@ -59,10 +49,8 @@ bool Scene3DLib_BindPluginSprite(int32_t index, int32_t partNumber)
 korv43vm::CHLLNativeValue* TorvinEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
 {
   using namespace engine3d::library;
-  // One unsigned compare: negative numbers land above the table too.
-  const auto number = static_cast<uint32_t>(index);
-  if (number >= static_cast<uint32_t>(kTorvinFunctionCount) || !args ||
-      !CTorvinExecutor::Run(TorvinRows()[number], kTorvinBodies[number], boundApp, *args, *result))
-    result->SetInvalid();
-  return result;
+  return korv43vm::hll::binding::DispatchNumbered<kTorvinFunctionCount>(
+      result, index, args, [](uint32_t number, korv43vm::CHLLArgs& records, korv43vm::CHLLNativeValue& answer) {
+        return CTorvinExecutor::Run(TorvinRows()[number], kTorvinBodies[number], boundApp, records, answer);
+      });
 }

@@ -24,7 +24,6 @@ void RegisterTorvinEngineLibrary();
 // binds it once made and binds null before it goes (the binder's calls carry no context);
 // binding another one drops the previous one, so a reset starts with its empty plug-in list.
 bool Scene3DLib_Init(core::CApp* app);
-core::CApp* GetBoundApp();
 
 // Binds a plug-in of the bound application to the part it draws into: false for a bad
 // index (nothing called on the drawing plug-in manager), else the plug-in moves from its

@@ -1,6 +1,5 @@
 #include "engine3d/library/torvin_executor.h"
 
-#include <bit>
 #include <typeinfo>
 
 #include "foundation/common/interface.h"
@@ -10,7 +9,6 @@ namespace engine3d::library {
 
 using korv43vm::CHLLArgs;
 using korv43vm::CHLLNativeValue;
-using korv43vm::CHLLValue;
 
 void CTorvinCall::PutText(size_t i, const std::string& text) const
 {
@@ -26,39 +24,10 @@ bool CTorvinExecutor::Run(const TorvinRow& row, TorvinBody body, core::CApp* app
     return true;
   }
   CTorvinCall call(row, *app);
-  if (!row.arguments.empty()) ReadArguments(call, args);
+  if (!row.arguments.empty()) call.ReadArguments(row.arguments, args);
   if (FindTarget(call)) body(call);
   WriteResult(row, &call, result);
   return true;
-}
-
-void CTorvinExecutor::ReadArguments(CTorvinCall& call, const CHLLArgs& args)
-{
-  const std::string_view letters = call.m_row.arguments;
-  for (size_t i = 0; i < letters.size(); ++i) {
-    const CHLLValue& record = args[i];
-    CTorvinCall::Value& value = call.m_values[i];
-    value.p = nullptr;  // the whole cell, so a narrower member reads as before
-    switch (letters[i]) {
-    // A record of the declared type is taken as it is; others go through the conversion.
-    case 'i': value.i = record.type == korv43vm::kTypeInt ? record.value : record.GetInt(); break;
-    case 'f':
-      value.f = record.type == korv43vm::kTypeFloat ? std::bit_cast<float>(record.value) : record.GetFloat();
-      break;
-    case 'b': value.b = record.GetBool(); break;
-    case 's':
-      value.text = static_cast<uint8_t>(call.m_texts.size());
-      call.m_texts.push_back(record.GetString());
-      break;
-    case 'I': value.p = record.GetRefInt(); break;
-    case 'F': value.p = record.GetRefFloat(); break;
-    case 'B': value.p = record.GetRefBool(); break;
-    case 'O': value.p = record.GetIString(); break;
-    case 'A':
-    case 'L': value.p = record.GetIVMArray(); break;
-    default: break;
-    }
-  }
 }
 
 bool CTorvinExecutor::FindTarget(CTorvinCall& call)

@@ -15,7 +15,6 @@ public:
                   korv43vm::CHLLNativeValue& result);
 
 private:
-  static void ReadArguments(CTorvinCall& call, const korv43vm::CHLLArgs& args);
   // False when the row's plug-in or instance is bad.
   static bool FindTarget(CTorvinCall& call);
   static void WriteResult(const TorvinRow& row, const CTorvinCall* call, korv43vm::CHLLNativeValue& result);

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "vm/hll/libraries/function_table.h"
 #include "vm/image/type_codes.h"
 
 namespace engine3d::library {
@@ -17,9 +18,8 @@ constexpr TorvinRow kTorvinRows[] = {
 
 constexpr bool TorvinRowsInPlace()
 {
-  for (int32_t i = 0; i < kTorvinFunctionCount; ++i) {
-    const TorvinRow& row = kTorvinRows[i];
-    if (row.number != i || row.arguments.size() > kTorvinMaxArguments) return false;
+  if (!korv43vm::hll::binding::RowsNumberedInOrder(kTorvinRows, kTorvinMaxArguments)) return false;
+  for (const TorvinRow& row : kTorvinRows) {
     // Every scene row reads its plug-in (and instance) where its target says.
     const size_t needs = row.target == TorvinTarget::Plugin         ? 1
                          : row.target == TorvinTarget::Instance     ? 2

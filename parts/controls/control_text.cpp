@@ -32,7 +32,7 @@ void MeasureControlText(const sprites::SSpriteServices* services, const sprites:
   height = 0;
   if (text.empty()) return;
   const int64_t lineHeight = sprites::CellHeight(font);
-  sprites::IGlyphSource* glyphs = services ? services->glyphs : nullptr;
+  sprites::IGlyphSource& glyphs = sprites::GlyphsOf(services);
   int64_t widest = 0;
   int64_t line = 0;
   int64_t lines = 1;
@@ -48,7 +48,7 @@ void MeasureControlText(const sprites::SSpriteServices* services, const sprites:
     const size_t length = sprites::DisplayCharLength(text, i);
     int glyph = 0;
     line += charSpacing;
-    if (glyphs && glyphs->GetWidth(font, std::string_view(text).substr(i, length), glyph)) line += glyph;
+    if (glyphs.GetWidth(font, std::string_view(text).substr(i, length), glyph)) line += glyph;
     i += length;
   }
   widest = std::max(widest, line);

@@ -58,23 +58,20 @@ int32_t CGUIMultiTextBoxView::GetLineHeight() const
   return common::SaturateToInt32(int64_t{GetCellHeight()} + m_model.GetLineSpacing());
 }
 
-sprites::IGlyphSource* CGUIMultiTextBoxView::Glyphs() const
-{
-  return SpriteServices() ? SpriteServices()->glyphs : nullptr;
-}
+sprites::IGlyphSource& CGUIMultiTextBoxView::Glyphs() const { return sprites::GlyphsOf(SpriteServices()); }
 
 CGUIMultiTextBoxView::SMeasureKey CGUIMultiTextBoxView::GetMeasureKey() const
 {
-  return {m_model.GetCharProperty(), m_model.GetCharSpacing(), Glyphs()};
+  return {m_model.GetCharProperty(), m_model.GetCharSpacing(), &Glyphs()};
 }
 
 SLineMetrics CGUIMultiTextBoxView::GetMetrics() const
 {
   SLineMetrics metrics;
   metrics.spacing = m_model.GetCharSpacing();
-  metrics.glyphWidth = [font = m_model.GetCharProperty(), glyphs = Glyphs()](std::string_view character) {
+  metrics.glyphWidth = [font = m_model.GetCharProperty(), glyphs = &Glyphs()](std::string_view character) {
     int width = 0;
-    return glyphs && glyphs->GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
+    return glyphs->GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
   };
   return metrics;
 }

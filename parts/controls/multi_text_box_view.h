@@ -103,8 +103,8 @@ private:
   };
   SLineMetrics GetMetrics() const;
   SMeasureKey GetMeasureKey() const;
-  // The glyph source of the engine's sprite services; null: none.
-  sprites::IGlyphSource* Glyphs() const;
+  // The glyph source of the engine's sprite services (the empty one without services).
+  sprites::IGlyphSource& Glyphs() const;
   // The editor for a change of its text or caret: every such change goes through here.
   CLineEditor& Edit()
   {

@@ -48,10 +48,10 @@ SLineMetrics CGUITextBoxView::GetMetrics() const
 {
   SLineMetrics metrics;
   metrics.spacing = m_model.GetCharSpacing();
-  sprites::IGlyphSource* glyphs = SpriteServices() ? SpriteServices()->glyphs : nullptr;
-  metrics.glyphWidth = [font = GetEffectiveCharProperty(), glyphs](std::string_view character) {
+  metrics.glyphWidth = [font = GetEffectiveCharProperty(),
+                        glyphs = &sprites::GlyphsOf(SpriteServices())](std::string_view character) {
     int width = 0;
-    return glyphs && glyphs->GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
+    return glyphs->GetWidth(font, character, width) ? static_cast<int32_t>(width) : 0;
   };
   return metrics;
 }

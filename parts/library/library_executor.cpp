@@ -1,7 +1,5 @@
 #include "parts/library/library_executor.h"
 
-#include <bit>
-
 #include "parts/core/tree/part_view.h"
 #include "vm/image/type_codes.h"
 
@@ -9,7 +7,6 @@ namespace parts::library {
 
 using korv43vm::CHLLArgs;
 using korv43vm::CHLLNativeValue;
-using korv43vm::CHLLValue;
 
 bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CGUIEngine* engine, const CHLLArgs& args,
                            CHLLNativeValue& result)
@@ -29,7 +26,7 @@ bool CLibraryExecutor::Run(const FunctionRow& row, FunctionBody body, engine::CG
 bool CLibraryExecutor::Execute(CLibraryCall& call, FunctionBody body, const CHLLArgs& args)
 {
   const FunctionRow& row = call.m_row;
-  if (!row.arguments.empty()) ReadArguments(call, args);
+  if (!row.arguments.empty()) call.ReadArguments(row.arguments, args);
   const bool inRange = row.stateArgument < 0 || static_cast<uint32_t>(call.State()) <= 3u;
   // Rows whose bodies come later still find (or make) their target, as the frame says.
   if (!inRange || (row.target != Target::Engine && !FindTarget(call))) return false;
@@ -60,33 +57,6 @@ void CLibraryExecutor::RunDirect(const FunctionRow& row, FunctionBody body, engi
   answer.i = call.m_int;
   answer.f = call.m_float;
   if (call.m_answerText) answer.text = *call.m_answerText;
-}
-
-void CLibraryExecutor::ReadArguments(CLibraryCall& call, const CHLLArgs& args)
-{
-  const std::string_view letters = call.m_row.arguments;
-  for (size_t i = 0; i < letters.size(); ++i) {
-    const CHLLValue& record = args[i];
-    CLibraryCall::Value& value = call.m_values[i];
-    value.p = nullptr;  // the whole cell, so a narrower member reads as before
-    switch (letters[i]) {
-    // A record of the declared type is taken as it is; others go through the conversion.
-    case 'i': value.i = record.type == korv43vm::kTypeInt ? record.value : record.GetInt(); break;
-    case 'f':
-      value.f = record.type == korv43vm::kTypeFloat ? std::bit_cast<float>(record.value) : record.GetFloat();
-      break;
-    case 'b': value.b = record.GetBool(); break;
-    case 's':
-      value.text = static_cast<uint8_t>(call.m_texts.size());
-      call.m_texts.push_back(record.GetString());
-      break;
-    case 'I': value.p = record.GetRefInt(); break;
-    case 'F': value.p = record.GetRefFloat(); break;
-    case 'O': value.p = record.GetIString(); break;
-    case 'A': value.p = record.GetIVMArray(); break;
-    default: break;
-    }
-  }
 }
 
 bool CLibraryExecutor::FindTarget(CLibraryCall& call)

@@ -33,7 +33,6 @@ private:
   // Reads the arguments, finds the target and runs the body; false when the row's state
   // index is out of range or the target cannot be had (the call then answers the default).
   static bool Execute(CLibraryCall& call, FunctionBody body, const korv43vm::CHLLArgs& args);
-  static void ReadArguments(CLibraryCall& call, const korv43vm::CHLLArgs& args);
   static bool FindTarget(CLibraryCall& call);
   static void WriteResult(const FunctionRow& row, const CLibraryCall* call, korv43vm::CHLLNativeValue& result);
 };

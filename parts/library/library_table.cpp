@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "vm/hll/libraries/function_table.h"
 #include "vm/image/type_codes.h"
 
 namespace parts::library {
@@ -16,14 +17,8 @@ constexpr FunctionRow kRows[] = {
 #undef PARTS_FN
 };
 
-constexpr bool RowsInPlace()
-{
-  for (int32_t i = 0; i < kFunctionCount; ++i) {
-    if (kRows[i].number != i || kRows[i].arguments.size() > kMaxArguments) return false;
-  }
-  return true;
-}
-static_assert(std::size(kRows) == kFunctionCount && RowsInPlace(), "one row per number, in order");
+static_assert(std::size(kRows) == kFunctionCount && korv43vm::hll::binding::RowsNumberedInOrder(kRows, kMaxArguments),
+              "one row per number, in order");
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "parts/engine/parts_engine.h"
 #include "parts/library/library_bodies.h"
 #include "parts/library/library_executor.h"
+#include "vm/hll/libraries/function_table.h"
 #include "vm/hll/libraries/machine_services.h"
 #include "vm/image/type_codes.h"
 
@@ -14,25 +15,15 @@ namespace parts::library {
 
 namespace {
 
-using BodyTable = std::array<FunctionBody, kFunctionCount>;
-
-BodyTable MakeBodyTable()
-{
-  BodyTable table{};
-  for (auto family :
-       {EngineBodies(),       MessageBodies(),   GeometryBodies(),   CGBodies(),       TextBodies(),
-        ConstructionBodies(), SaveBodies(),      AppearanceBodies(), TreeBodies(),     SoundSceneBodies(),
-        ButtonBodies(),       CheckBoxBodies(),  ComboBoxBodies(),   RadioBoxBodies(), LayerMovieBodies(),
-        GaugeNumeralBodies(), FlatBodies(),      ScrollbarBodies(),  ListBoxBodies(),  TextBoxBodies(),
-        SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies(),  ActivityBodies(), MessageWindowBodies(),
-        MultiTextBoxBodies()}) {
-    for (const BodyRow& row : family) table[static_cast<size_t>(row.number)] = row.body;
-  }
-  return table;
-}
-
 // The families' lists are constant arrays, ready before this is made.
-const BodyTable kBodies = MakeBodyTable();
+const std::array<FunctionBody, kFunctionCount> kBodies =
+    korv43vm::hll::binding::BodiesByNumber<kFunctionCount, BodyRow>(
+        {EngineBodies(),       MessageBodies(),   GeometryBodies(),   CGBodies(),       TextBodies(),
+         ConstructionBodies(), SaveBodies(),      AppearanceBodies(), TreeBodies(),     SoundSceneBodies(),
+         ButtonBodies(),       CheckBoxBodies(),  ComboBoxBodies(),   RadioBoxBodies(), LayerMovieBodies(),
+         GaugeNumeralBodies(), FlatBodies(),      ScrollbarBodies(),  ListBoxBodies(),  TextBoxBodies(),
+         SpinBoxBodies(),      LayoutBoxBodies(), PanelFormBodies(),  ActivityBodies(), MessageWindowBodies(),
+         MultiTextBoxBodies()});
 
 constinit engine::CGUIEngine* boundEngine = nullptr;
 
@@ -70,10 +61,8 @@ void RegisterScriptLibraries()
 korv43vm::CHLLNativeValue* PartsEngine_Dispatch(korv43vm::CHLLNativeValue* result, int index, korv43vm::CHLLArgs* args)
 {
   using namespace parts::library;
-  // One unsigned compare: negative numbers land above the table too.
-  const auto number = static_cast<uint32_t>(index);
-  if (number >= static_cast<uint32_t>(kFunctionCount) || !args ||
-      !CLibraryExecutor::Run(FunctionRows()[number], kBodies[number], boundEngine, *args, *result))
-    result->SetInvalid();
-  return result;
+  return korv43vm::hll::binding::DispatchNumbered<kFunctionCount>(
+      result, index, args, [](uint32_t number, korv43vm::CHLLArgs& records, korv43vm::CHLLNativeValue& answer) {
+        return CLibraryExecutor::Run(FunctionRows()[number], kBodies[number], boundEngine, records, answer);
+      });
 }

@@ -20,12 +20,14 @@ void RegisterScriptLibraries();
 // The engine the library's calls work on (borrowed; null: none). The engine's owner binds
 // it once made and binds null before it goes: the binder's calls carry no context.
 void BindPartsEngine(engine::CGUIEngine* engine);
+// Kept for the library's own context-free entries (the debug queries answer through the
+// same rows as its functions); anything else is handed the engine by its owner.
 engine::CGUIEngine* GetBoundPartsEngine();
 
 // The message windows' calls into the running program, made from inside the library call
 // that updates them: its reveal speed factor (1 when the call fails) and its read-text
 // colour. The read checks ask the message-skip store `readStore` names at each check;
 // without one no message was read before.
-controls::SMessageProgram ProgramMessageCalls(std::function<const msgskip::CMsgSkip*()> readStore = {});
+controls::SMessageProgram ProgramMessageCalls(std::function<const msgskip::CMsgSkip*()> readStore);
 
 }  // namespace parts::library

@@ -4,6 +4,23 @@
 
 namespace parts::sprites {
 
+namespace {
+
+class CEmptyGlyphSource final : public IGlyphSource {
+public:
+  ISurface* GetGlyph(const CCharSpriteProperty&, std::string_view) override { return nullptr; }
+  bool GetWidth(const CCharSpriteProperty&, std::string_view, int&) override { return false; }
+  ISurface* CreateDash(const CCharSpriteProperty&, int, int) override { return nullptr; }
+};
+
+}  // namespace
+
+IGlyphSource& NoGlyphs()
+{
+  static CEmptyGlyphSource none;
+  return none;
+}
+
 ISurface* CTextSurfaceGlyphs::GetGlyph(const CCharSpriteProperty& property, std::string_view character)
 {
   ToTextStyle(property, m_surfaces->Style());

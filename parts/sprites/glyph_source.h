@@ -26,6 +26,10 @@ protected:
   ~IGlyphSource() = default;
 };
 
+// The source without characters: no picture, no width, no bar. What services that name no
+// source of their own answer with.
+IGlyphSource& NoGlyphs();
+
 // Text surfaces as a glyph source: every picture request first makes the property their
 // current style (and it stays so); widths leave the current style alone.
 class CTextSurfaceGlyphs final : public IGlyphSource {

@@ -59,8 +59,7 @@ void CNumeralSprite::LoadGlyph(CSpriteSurface& surface, int32_t index) const
   }
   case 2: {
     const char* text = m_fullWidth ? kFullWidthGlyphTexts[g] : kGlyphTexts[g];
-    IGlyphSource* glyphs = m_services->glyphs;
-    auto picture = common::CRef<ISurface>::Adopt(glyphs ? glyphs->GetGlyph(m_font, text) : nullptr);
+    auto picture = common::CRef<ISurface>::Adopt(m_services->Glyphs().GetGlyph(m_font, text));
     if (picture) surface.SetSurface(picture.Get());
     break;
   }

@@ -1,6 +1,7 @@
 #include "parts/sprites/sprite_services.h"
 
 #include "foundation/report/report.h"
+#include "parts/sprites/glyph_source.h"
 
 namespace parts::sprites {
 
@@ -11,6 +12,10 @@ void SSpriteServices::Report(const std::string& text) const
   else
     ::DebugPrint(text.c_str());
 }
+
+IGlyphSource& SSpriteServices::Glyphs() const { return glyphs ? *glyphs : NoGlyphs(); }
+
+IGlyphSource& GlyphsOf(const SSpriteServices* services) { return services ? services->Glyphs() : NoGlyphs(); }
 
 const SSpriteServices& NoSpriteServices()
 {

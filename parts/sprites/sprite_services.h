@@ -77,6 +77,7 @@ struct SSpriteServices {
   // The text surfaces whose current style the construction text steps set and draw in,
   // and where the text sprites and controls get their characters (usually answering from
   // the same text surfaces). Borrowed; null: none, then no text is drawn or measured.
+  // The characters are asked for through Glyphs().
   textsurface::CTextSurfaces* textSurfaces = nullptr;
   IGlyphSource* glyphs = nullptr;
 
@@ -86,6 +87,8 @@ struct SSpriteServices {
     if (scene) return scene;
     return sceneSource ? sceneSource() : nullptr;
   }
+  // Where the characters come from: `glyphs`, else the source without any.
+  IGlyphSource& Glyphs() const;
   void Report(const std::string& text) const;
   std::string SaveFolder() const { return saveFolder ? saveFolder() : std::string(); }
   nembo::CMerritSound* SoundCore() const { return soundCore ? soundCore() : nullptr; }
@@ -93,5 +96,8 @@ struct SSpriteServices {
 
 // The set with every member unset: what a sprite made without services draws through.
 const SSpriteServices& NoSpriteServices();
+
+// The glyph source of `services`; the one without characters when there are none.
+IGlyphSource& GlyphsOf(const SSpriteServices* services);
 
 }  // namespace parts::sprites

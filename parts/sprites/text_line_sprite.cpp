@@ -114,9 +114,8 @@ bool CreateBarPiece(CSpriteSurface& holder, const CCharSpriteProperty& property,
   if (width * factor > INT32_MAX) return false;
   ISurfaceFactory* factory = holder.GetServices().factory;
   IGraph* graph = holder.GetServices().graph;
-  IGlyphSource* glyphs = holder.GetServices().glyphs;
-  if (!factory || !graph || !glyphs) return false;
-  ISurface* bar = glyphs->CreateDash(property, int(width * factor), height);
+  if (!factory || !graph) return false;
+  ISurface* bar = holder.GetServices().Glyphs().CreateDash(property, int(width * factor), height);
   if (!bar) return false;
   ISurface* cut = factory->CreateColorAlphaSurface(width, height, 32);
   bool ok = cut != nullptr;
@@ -133,7 +132,7 @@ bool CreateBarPiece(CSpriteSurface& holder, const CCharSpriteProperty& property,
 void CTextLineSprite::MakeGlyphs(const std::string& text, const CTextDecoration& decoration, bool dashJoin,
                                  Holders& out)
 {
-  IGlyphSource* source = m_services->glyphs;
+  IGlyphSource& source = m_services->Glyphs();
   const CCharSpriteProperty& property = decoration.property;
   const std::vector<std::string_view> chars = SplitDisplayChars(text);
   for (size_t i = 0; i < chars.size();) {
@@ -142,7 +141,7 @@ void CTextLineSprite::MakeGlyphs(const std::string& text, const CTextDecoration&
       while (i + bars < chars.size() && chars[i + bars] == kBar) ++bars;
     if (bars >= 2) {
       int width = 0;
-      if (!source || !source->GetWidth(property, kBar, width)) width = 0;
+      if (!source.GetWidth(property, kBar, width)) width = 0;
       const int32_t height = CellHeight(property);
       for (size_t k = 0; k < bars; ++k) {
         out.emplace_back(*m_services);
@@ -154,7 +153,7 @@ void CTextLineSprite::MakeGlyphs(const std::string& text, const CTextDecoration&
       continue;
     }
     out.emplace_back(*m_services);
-    if (ISurface* glyph = source ? source->GetGlyph(property, chars[i]) : nullptr) {
+    if (ISurface* glyph = source.GetGlyph(property, chars[i])) {
       out.back().surface.SetSurface(glyph);
       out.back().KeepSize();
       glyph->Release();

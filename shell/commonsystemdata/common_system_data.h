@@ -67,7 +67,9 @@ private:
   PropertyMap m_properties;
 };
 
-// The process-wide object; null outside a component set.
+// The process-wide object; null outside a component set. Kept: one object per process by
+// design, made by the component order for the script library (whose calls carry no
+// context) and saved by the main window at the close and at a reset.
 CCommonSystemData* GetCommonSystemData();
 bool CreateCommonSystemData();
 // True when the object existed.

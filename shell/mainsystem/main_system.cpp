@@ -28,12 +28,6 @@ namespace {
 
 using usernotice::ShowMessageBox;
 
-IVM*& GlobalVM()
-{
-  static IVM* vm = nullptr;
-  return vm;
-}
-
 constexpr int kBaseClientWidth = 1280;
 constexpr int kBaseClientHeight = 720;
 
@@ -55,8 +49,6 @@ std::string WithoutExtension(const std::string& name)
 }
 
 }  // namespace
-
-IVM* GetGlobalVM() { return GlobalVM(); }
 
 CMainSystem::CMainSystem() : m_window(CreateMainWindow(*this))
 {
@@ -191,10 +183,6 @@ bool CMainSystem::CreateVM()
 {
   ReleaseMachine();
   m_vm = CreateMachine(m_instance);
-  if (m_vm) {
-    m_vm->AddRef();
-    GlobalVM() = m_vm;
-  }
   return true;
 }
 
@@ -202,10 +190,6 @@ void CMainSystem::ReleaseMachine()
 {
   if (IVM* vm = m_vm) {
     m_vm = nullptr;
-    vm->Release();
-  }
-  if (IVM* vm = GlobalVM()) {
-    GlobalVM() = nullptr;
     vm->Release();
   }
 }

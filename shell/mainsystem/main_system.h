@@ -124,7 +124,4 @@ private:
   } m_noDebugFile;
 };
 
-// The process-wide machine pointer (holds its own reference); null between machines.
-IVM* GetGlobalVM();
-
 }  // namespace korv40

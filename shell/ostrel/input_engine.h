@@ -59,7 +59,8 @@ private:
   bool m_joystickPolled = false;
 };
 
-// The process-wide engine; null outside a component set.
+// The process-wide engine; null outside a component set. Kept: one engine per process by
+// design, made by the component order and read by its script library and the main window.
 COstrelInputEngine* GetInputEngine();
 bool CreateInputEngine(IMainSystem* mainSystem);
 // True when an engine existed.

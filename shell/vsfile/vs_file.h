@@ -59,7 +59,8 @@ private:
   std::string m_path;
 };
 
-// The process-wide object; null outside a component set.
+// The process-wide object; null outside a component set. Kept: one object per process by
+// design, made by the component order for the script library, whose calls carry no context.
 CVSFile* GetVSFile();
 bool CreateVSFile();
 // True when the object existed.

@@ -1,5 +1,6 @@
 // The parts and sound bridges answer with the engines' images: the parts state stream and
-// one part's sprite pictures (no answer for a part that does not exist), and the sound rows.
+// one part's sprite pictures of the engine handed in (no answer for a part that does not
+// exist, nor without an engine), and the sound rows.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -7,7 +8,7 @@
 
 #include "devtools/bridges/viewer_bridge.h"
 #include "foundation/fileimage/maker.h"
-#include "testsupport/parts/scoped_library_engine.h"
+#include "testsupport/parts/scoped_parts_engine.h"
 
 namespace {
 
@@ -41,17 +42,22 @@ struct Viewer {
 
 TEST(PartsBridge, AnswersWithTheEnginesDumps)
 {
-  std::unique_ptr<bridges::IViewerBridge> made = bridges::MakePartsBridge("/game");
+  const parts::engine::CGUIEngine* current = nullptr;
+  std::unique_ptr<bridges::IViewerBridge> made = bridges::MakePartsBridge("/game", [&current] { return current; });
   auto& bridge = static_cast<bridges::CViewerBridge&>(*made);
   EXPECT_STREQ(bridge.GetMenuCaption(), "ZdParts.exe");
   Viewer viewer(bridge);
   bridge.Forward(0x500, 0);
-  // No engine bound: no dump, no answer.
+  // No engine yet: no dump, no answer.
   bridge.Forward(0x501, 0);
   EXPECT_FALSE(viewer.Has());
 
-  testsupport::parts::ScopedLibraryEngine engine;
+  // Another engine beside it is never read.
+  testsupport::parts::ScopedPartsEngine other;
+  other.Table().GetOrCreateComponent(9);
+  testsupport::parts::ScopedPartsEngine engine;
   engine.Table().GetOrCreateComponent(3);
+  current = &engine.Engine();
   bridge.Forward(0x501, 0);
   fileimage::CFileImageMaker state;
   ASSERT_TRUE(engine.Engine().DumpPartsState(state));

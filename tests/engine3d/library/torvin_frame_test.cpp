@@ -12,6 +12,7 @@
 #include "tests/engine3d/library/torvin_fixture.h"
 #include "tests/vm/pages/page_host_double.h"
 #include "testsupport/engine3d/torvin_call_records.h"
+#include "testsupport/fakes/table_calls.h"
 #include "vm/hll/active_machine.h"
 #include "vm/image/type_codes.h"
 
@@ -30,16 +31,7 @@ protected:
   // texts elsewhere, references that designate nothing.
   static CHLLArgs ArgsFor(const TorvinRow& row, int32_t plugin, int32_t instance)
   {
-    CHLLArgs args(row.arguments.size());
-    for (size_t i = 0; i < row.arguments.size(); ++i) {
-      switch (row.arguments[i]) {
-      case 'i': args[i].SetInt(0); break;
-      case 'f': args[i].SetFloat(0.0f); break;
-      case 'b': args[i].SetBool(false); break;
-      case 's': args[i].SetString(""); break;
-      default: break;  // type -1: no slot, no page
-      }
-    }
+    CHLLArgs args = testsupport::fakes::ZeroArguments(row);
     const size_t first = row.target == TorvinTarget::CodeInstance ? 1 : 0;
     if (row.target != TorvinTarget::None) args[first].SetInt(plugin);
     if (row.target == TorvinTarget::Instance || row.target == TorvinTarget::CodeInstance)
@@ -48,28 +40,12 @@ protected:
   }
   static CHLLNativeValue Call(int32_t number, CHLLArgs args)
   {
-    CHLLNativeValue result;
-    result.type = 99;
-    TorvinEngine_Dispatch(&result, number, &args);
-    for (CHLLValue& a : args) a.Release();
-    return result;
+    return testsupport::fakes::CallTable(&TorvinEngine_Dispatch, number, std::move(args));
   }
   static bool IsDefault(const TorvinRow& row, CHLLNativeValue& r)
   {
     if (r.type != engine3d::library::TorvinResultTypeCode(row.result)) return false;
-    switch (row.result) {
-    case TorvinResult::Void: return true;
-    case TorvinResult::Int: return r.value == static_cast<int32_t>(row.defaultValue);
-    case TorvinResult::Float: return r.GetFloat() == row.defaultValue;
-    case TorvinResult::Bool: return r.value == (row.defaultValue != 0.0f ? 1 : 0);
-    case TorvinResult::String: {
-      std::string text = "?";
-      r.TryGetString(text);
-      r.Release();
-      return text.empty();
-    }
-    }
-    return false;
+    return testsupport::fakes::IsRowDefault(row, r);
   }
 
   pages_test::HostDouble host;

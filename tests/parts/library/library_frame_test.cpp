@@ -9,6 +9,7 @@
 #include "parts/library/library_table.h"
 #include "parts/library/parts_engine_dispatch.h"
 #include "tests/vm/pages/page_host_double.h"
+#include "testsupport/fakes/table_calls.h"
 #include "testsupport/parts/library_call_records.h"
 #include "testsupport/parts/scoped_library_engine.h"
 #include "vm/hll/active_machine.h"
@@ -28,44 +29,16 @@ protected:
   // state position, zeros and empty texts elsewhere, references that designate nothing.
   static CHLLArgs ArgsFor(const FunctionRow& row, int32_t part, int32_t state = 1)
   {
-    CHLLArgs args(row.arguments.size());
-    for (size_t i = 0; i < row.arguments.size(); ++i) {
-      switch (row.arguments[i]) {
-      case 'i': args[i].SetInt(0); break;
-      case 'f': args[i].SetFloat(0.0f); break;
-      case 'b': args[i].SetBool(false); break;
-      case 's': args[i].SetString(""); break;
-      default: break;  // type -1: no slot, no page
-      }
-    }
+    CHLLArgs args = testsupport::fakes::ZeroArguments(row);
     if (row.target != Target::Engine && !args.empty()) args[0].SetInt(part);
     if (row.stateArgument >= 0) args[static_cast<size_t>(row.stateArgument)].SetInt(state);
     return args;
   }
   static CHLLNativeValue Call(int32_t number, CHLLArgs args)
   {
-    CHLLNativeValue result;
-    result.type = 99;
-    PartsEngine_Dispatch(&result, number, &args);
-    for (CHLLValue& a : args) a.Release();
-    return result;
+    return testsupport::fakes::CallTable(&PartsEngine_Dispatch, number, std::move(args));
   }
-  static bool IsDefault(const FunctionRow& row, CHLLNativeValue& r)
-  {
-    switch (row.result) {
-    case Result::Void: return true;
-    case Result::Int: return r.value == static_cast<int32_t>(row.defaultValue);
-    case Result::Float: return r.GetFloat() == row.defaultValue;
-    case Result::Bool: return r.value == (row.defaultValue != 0.0f ? 1 : 0);
-    case Result::String: {
-      std::string text = "?";
-      r.TryGetString(text);
-      r.Release();
-      return text.empty();
-    }
-    }
-    return false;
-  }
+  static bool IsDefault(const FunctionRow& row, CHLLNativeValue& r) { return testsupport::fakes::IsRowDefault(row, r); }
   int32_t PartCount() { return engine.Table().GetPartCount(); }
 
   pages_test::HostDouble host;

@@ -105,9 +105,9 @@ TEST_F(MainSystemTest, StartsRunsAndShutsDown)
     std::ifstream kept(Settings() / "WindowSetting.sav");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "x");
     EXPECT_EQ(korv40::mainsystem::GetMainSystem(), &main);
-    EXPECT_NE(korv40::GetGlobalVM(), nullptr);
+    EXPECT_NE(main.GetInterface(&guids::IVM), nullptr);
     EXPECT_EQ(main.Run(), 0);
-    EXPECT_EQ(korv40::GetGlobalVM(), nullptr);
+    EXPECT_EQ(main.GetInterface(&guids::IVM), nullptr);
     EXPECT_EQ(korv40::mainsystem::GetMainSystem(), nullptr) << "components are gone after the run";
   }
   EXPECT_EQ(FakeMachine::runs, 1);
@@ -321,7 +321,7 @@ TEST_F(MainSystemTest, InterfaceTable)
   auto* version = static_cast<IGameVersion*>(main.GetInterface(&guids::IGameVersion));
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(version->Get(), 100);
-  EXPECT_EQ(main.GetInterface(&guids::IVM), korv40::GetGlobalVM());
+  EXPECT_NE(main.GetInterface(&guids::IVM), nullptr);
   EXPECT_NE(main.GetInterface(&guids::ISystemVariable), nullptr);
   EXPECT_NE(main.GetInterface(&guids::ISetCallback), nullptr);
   // Compressors are the supplier's alone; unknown GUIDs go to the (absent) plug-ins.
