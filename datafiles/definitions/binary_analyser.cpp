@@ -258,6 +258,7 @@ private:
   bool DeferRows(CDefineDataTable& table, int32_t rows, int32_t cells)
   {
     using fileimage::byte_order::LoadLE;
+    if (table.Memory() != &m_arena) return false;
     const int keyColumn = table.KeyColumn();
     const int keyType = keyColumn >= 0 ? table.Formats().Get(keyColumn)->type : kTypeNone;
     if (keyColumn >= 0 && (keyColumn >= cells || (keyType != kTypeInt && keyType != kTypeString))) return false;

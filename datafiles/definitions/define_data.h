@@ -2,7 +2,6 @@
 // One typed definition (int, float, string, table, array or tree) and the set of top-level
 // definitions of one reader. Everything is stored scrambled (scramble.h); the accessors give
 // plain values.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -87,7 +86,7 @@ public:
   // bytes (DeferTreeNodes) are made first.
   CDefineDataTree* GetTree() const
   {
-    if (m_treePending.load(std::memory_order_acquire)) BuildPendingTree();
+    if (m_treePending.Pending()) BuildPendingTree();
     return m_tree.get();
   }
   CDefineDataTree* GetOrCreateTree();
@@ -109,9 +108,8 @@ private:
   CArenaText m_name;           // scrambled
   uint8_t m_type = kTypeNone;  // a DefineType
   bool m_attribute = false;
-  // Set while the tree's nodes wait in m_parts->tree; set before the definition is shared,
-  // cleared once they are made.
-  mutable std::atomic<bool> m_treePending{false};
+  // While the tree's nodes wait in m_parts->tree.
+  mutable CFirstUse m_treePending;
   int32_t m_int;                   // scrambled
   float m_float;                   // scrambled
   CArenaTextOf<8> m_string;        // scrambled
@@ -124,12 +122,12 @@ private:
     std::pmr::memory_resource* memory;
     OwnPtr<CDefineDataTable> table;
     OwnPtr<CDefineDataArray> array;
+    // The nodes below the root, made in the definition's memory, which is an arena then.
     struct PendingTree {
       std::span<uint8_t> bytes;
       int32_t children = 0;
       int depth = 0;
       TreeBuilder build = nullptr;
-      CDefineArena* arena = nullptr;
     } tree;
   };
   Parts& GetParts();
