@@ -84,7 +84,7 @@ public:
   CDefineDataArray& Array();
   // Null until first created; a definition of type 6 always has it. Nodes a reader left as
   // bytes (DeferTreeNodes) are made first.
-  CDefineDataTree* GetTree() const
+  [[gnu::always_inline]] CDefineDataTree* GetTree() const
   {
     if (m_treePending.Pending()) BuildPendingTree();
     return m_tree.get();
@@ -184,6 +184,18 @@ private:
     const std::string_view plain = name.raw;
     return m_index.FindBy(name.hash, [plain](std::string_view stored) { return SameName(stored, plain); });
   }
+  // The same for the first part of a path into a tree: the lines after a definition of the
+  // hash (where its tree's root and the root's children lie) are asked for with the
+  // definition itself, not once its name has been compared.
+  CDefineData* FindTopLevelTree(const PathPart& name) const
+  {
+    if (name.quoted) return FindQuotedTopLevel(name.raw);
+    const std::string_view plain = name.raw;
+    return m_index.FindItemBy(name.hash, [plain](const CDefineData* define) {
+      AskForWhatFollows(define, 4);
+      return SameName(define->ScrambledName(), plain);
+    });
+  }
   CDefineData* FindQuotedTopLevel(std::string_view raw) const;
   CDefineData* FindDefineWalked(std::string_view name);
   // The tree of the top-level definition a path's first part names; null when none.
@@ -242,8 +254,7 @@ inline CDefineData* CDefineDataArray::AddElement(CDefineArena& arena)
   // A '.' in the first part can only come from quotes (or a two-byte character) and never
   // names a top-level tree.
   const bool dotted = !part.plain && part.raw.find('.') != std::string_view::npos;
-  CDefineData* top = dotted ? nullptr : FindTopLevel(part);
-  if (top) AskForWhatFollows(top, 4);
+  CDefineData* top = dotted ? nullptr : FindTopLevelTree(part);
   if (!top || top->GetType() != kTypeTree) return nullptr;
   CDefineDataTree* tree = top->GetTree();
   return tree ? tree : top->GetOrCreateTree();

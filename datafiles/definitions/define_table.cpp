@@ -23,7 +23,6 @@ CDefineData* CDefineDataArray::AddElement()
   return m_elements.back().get();
 }
 
-
 CDefineData* CDefineDataArray::Element(int index) const
 {
   if (index < 0 || index >= static_cast<int>(m_elements.size())) return nullptr;
@@ -239,10 +238,7 @@ int CDefineDataTable::FindRowByString(const char* key)
   return m_stringKeys.FindString(scrambled);
 }
 
-int CDefineDataTable::FindRowByInt(int key)
-{
-  return m_intKeys.FindInt(ScrambleInt(key));
-}
+int CDefineDataTable::FindRowByInt(int key) { return m_intKeys.FindInt(ScrambleInt(key)); }
 
 int CDefineDataTable::FindColumn(const char* name) { return m_formats.IndexOf(name ? name : ""); }
 

@@ -10,8 +10,8 @@
 #include "datafiles/definitions/reader.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
-#include "testsupport/definitions/definition_writer.h"
 #include "tests/datafiles/definitions/parsed_records.h"
+#include "testsupport/definitions/definition_writer.h"
 
 using namespace testsupport::definitions;
 using exfile::CDebugOutputWrapper;
