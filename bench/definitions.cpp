@@ -1,7 +1,9 @@
 // links: datafiles testsupport z
 // Reading a generated binary definition file of 100,000 definitions (about 5 MB, with five
 // tables of 10,000 rows), against inflating the same chunk alone, warm and on a trimmed
-// heap (both sides free what they made outside the timing); destroying the loaded data; and
+// heap (both sides free what they made outside the timing); the load followed by a visit of
+// every tree node and table row, which makes all the load left for first use; destroying the
+// loaded data; and
 // 1,000,000 dotted-name look-ups in the loaded reader (its trees already made), against the
 // same names looked up whole in a std::unordered_map. Before timing, the load must hold every
 // definition, the inflate give the whole chunk, and each dotted name find its value, the same
@@ -125,6 +127,56 @@ void BM_LoadBinaryFile(benchmark::State& state)
     state.ResumeTiming();
   }
   state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+}
+
+// What a walk of the whole loaded set finds: nodes, leaf values, rows and cells.
+struct Walked {
+  int64_t nodes = 0, leafSum = 0, rows = 0, cells = 0;
+  bool operator==(const Walked&) const = default;
+};
+
+void WalkNode(const exfile::CDefineDataTree& node, Walked& out)
+{
+  ++out.nodes;
+  if (const exfile::CDefineData* define = node.GetDefine()) out.leafSum += define->GetInt(0);
+  for (int i = 0; i < node.ChildCount(); ++i) WalkNode(*node.Child(i), out);
+}
+
+// Visits every node of every tree and every row of every table once: all that the load left
+// to be made on first use is made.
+Walked WalkAll(exfile::CDefineDataFactory& factory)
+{
+  Walked out;
+  for (int t = 0; t < kTrees; ++t) {
+    exfile::CDefineData* define = factory.FindDefine(Name("tree_", t));
+    if (define && define->GetTree()) WalkNode(*define->GetTree(), out);
+  }
+  for (int t = 0; t < kTables; ++t) {
+    exfile::CDefineData* define = factory.FindDefine(Name("table_", t));
+    if (!define) continue;
+    exfile::CDefineDataTable& table = define->Table();
+    for (int r = 0; r < table.GetRowCount(); ++r) {
+      ++out.rows;
+      out.cells += table.Row(r)->GetSize();
+    }
+  }
+  return out;
+}
+
+// A load followed by that walk: the whole cost of a file of which everything is used.
+void BM_LoadAndWalk(benchmark::State& state)
+{
+  const std::vector<uint8_t>& file = File();
+  for (auto _ : state) {
+    Prepare(state);
+    exfile::CDefineDataFactory factory;
+    Load(file, factory, state);
+    benchmark::DoNotOptimize(WalkAll(factory));
+    state.PauseTiming();
+    factory.Clear();
+    state.ResumeTiming();
+  }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
 
@@ -264,6 +316,7 @@ void Repeat(benchmark::internal::Benchmark* b) { b->Unit(benchmark::kMillisecond
 
 BENCHMARK(BM_LoadBinaryFile)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_RawInflate)->Arg(0)->Arg(1)->Apply(Repeat);
+BENCHMARK(BM_LoadAndWalk)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_DestroyLoaded)->Arg(0)->Arg(1)->Apply(Repeat);
 BENCHMARK(BM_DottedLookups)->Apply(Repeat);
 BENCHMARK(BM_MapLookups)->Apply(Repeat);
@@ -304,8 +357,16 @@ void CheckOutputs()
     bench::RequireSame(reader->GetInt(path.c_str(), 0), it->second, "the value of " + path);
   }
   bench::RequireSame(SumOurLookups(reader, paths), SumMapLookups(map, paths), "the sum of the timed look-ups");
+  // The walk reaches every node, every leaf the map holds, and every row and cell.
+  int64_t leafSum = 0;
+  for (const auto& [path, value] : map) leafSum += value;
+  const Walked walked = WalkAll(factory);
+  const Walked expected{kTrees * (1 + kNodesPerTree * (1 + kLeavesPerNode)), leafSum, kTables * kRows,
+                        kTables * kRows * 4};
+  bench::Require(walked == expected, "the walk does not reach every node, leaf, row and cell");
   bench::Checked(
-      "the load holds every definition, the inflate the whole chunk, every dotted name its value, "
+      "the load holds every definition, the inflate the whole chunk, the walk every node, row and cell, "
+      "every dotted name its value, "
       "the same as the map's");
 }
 
@@ -324,6 +385,9 @@ int main(int argc, char** argv)
       "and texts are checked in the load and made on first use, outside it.)\n");
   reporter.PrintMinMedianRatio("load warm", "BM_LoadBinaryFile/0", "BM_RawInflate/0");
   reporter.PrintMinMedianRatio("load cold (trimmed heap)", "BM_LoadBinaryFile/1", "BM_RawInflate/1");
+  std::printf("load, then every tree node and table row visited (all made) / the same inflate; goal 1.3:\n");
+  reporter.PrintMinMedianRatio("load + walk warm", "BM_LoadAndWalk/0", "BM_RawInflate/0");
+  reporter.PrintMinMedianRatio("load + walk cold (trimmed heap)", "BM_LoadAndWalk/1", "BM_RawInflate/1");
   std::printf("destroying / loading; goal 0.2:\n");
   reporter.PrintMinMedianRatio("destroy warm", "BM_DestroyLoaded/0", "BM_LoadBinaryFile/0");
   reporter.PrintMinMedianRatio("destroy cold", "BM_DestroyLoaded/1", "BM_LoadBinaryFile/1");

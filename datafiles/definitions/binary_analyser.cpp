@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cassert>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -258,6 +259,7 @@ private:
   bool DeferRows(CDefineDataTable& table, int32_t rows, int32_t cells)
   {
     using fileimage::byte_order::LoadLE;
+    if (table.Memory() != &m_arena) return false;
     const int keyColumn = table.KeyColumn();
     const int keyType = keyColumn >= 0 ? table.Formats().Get(keyColumn)->type : kTypeNone;
     if (keyColumn >= 0 && (keyColumn >= cells || (keyType != kTypeInt && keyType != kTypeString))) return false;
@@ -444,15 +446,69 @@ private:
     }
   };
 
-  // The nodes DeferTreeNodes kept, made as ReadTree would have made them; PlainTreeEnd
-  // checked them all.
+  // The nodes DeferTreeNodes kept, made as ReadTree would have made them. PlainTreeEnd
+  // walked every word of them at load, as PlainNodeScan, and nothing but their text values'
+  // bytes changed since: they are taken here without a second round of checks.
   static void BuildTreeNodes(CDefineDataTree& root, std::span<uint8_t> bytes, int32_t children, int depth,
                              CDefineArena& arena)
   {
-    CByteReader in(std::span<const uint8_t>(bytes), "tree nodes");
-    RecordReader reader(in, bytes.data(), arena, nullptr);
-    reader.ReadChildren(root, children, depth);
+    CheckedNodeBuild build{bytes.data(), arena};
+    build.Children(root, children);
+    assert(build.at == bytes.data() + bytes.size());
+    (void)depth;  // the scan kept the nodes well clear of the depth cap
   }
+
+  // The build of BuildTreeNodes: ReadChildren, ReadNodeHead and ReadValue for nodes holding
+  // only ints, floats and texts, over words known to be there.
+  struct CheckedNodeBuild {
+    uint8_t* at;
+    CDefineArena& arena;
+
+    [[gnu::always_inline]] int32_t Word()
+    {
+      const auto word = fileimage::byte_order::LoadLE<int32_t>(at);
+      at += 4;
+      return word;
+    }
+    void Children(CDefineDataTree& node, int32_t count)
+    {
+      for (int32_t i = 0; i < count; ++i) {
+        const auto length = static_cast<size_t>(Word());
+        const char* name = reinterpret_cast<const char*>(at);
+        at += length;
+        size_t size;
+        const size_t hash = HashPlainUpToNul(name, length, size);
+        Node(*node.AddChild({name, size}, hash, arena));
+      }
+    }
+    void Node(CDefineDataTree& node)
+    {
+      if (Word() == 1) {
+        const int32_t type = Word();
+        at += 4;                            // size
+        at += static_cast<size_t>(Word());  // the node's name again
+        Value(type, *node.GetOrCreateDefine(arena));
+      }
+      const int32_t children = Word();
+      if (children <= 0) return;
+      node.ReserveChildren(static_cast<size_t>(children));
+      Children(node, children);
+    }
+    void Value(int32_t type, CDefineData& define)
+    {
+      if (type == kTypeString) {
+        const auto length = static_cast<size_t>(Word());
+        const size_t size = ScrambleUpToNul(at, length);
+        define.BorrowScrambledString({reinterpret_cast<const char*>(at), size});
+        at += length;
+      } else if (type == kTypeInt) {
+        define.SetInt(Word());
+      } else {
+        define.SetFloat(std::bit_cast<float>(Word()));
+      }
+      define.SetType(type);
+    }
+  };
 
   CByteReader& m_in;
   char* m_records;

@@ -23,8 +23,14 @@ public:
   CChildList& operator=(const CChildList&) = delete;
 
   size_t Size() const { return m_size; }
-  // The low bytes of each child's hash, Size() of them.
-  const uint32_t* Hashes() const { return reinterpret_cast<const uint32_t*>(m_block); }
+  // The low bytes of each child's hash, Size() of them. A scan may read the slots four at a
+  // time: the block has bytes for four slots, and for eight from five children on (what
+  // lies past the children's slots is not theirs to match).
+  const uint32_t* Hashes() const
+  {
+    static_assert(BlockBytes(1) >= 4 * sizeof(uint32_t) && BlockBytes(5) >= 8 * sizeof(uint32_t));
+    return reinterpret_cast<const uint32_t*>(m_block);
+  }
   Child* At(size_t i) const { return Children()[i]; }
   // The index of a long list; null until SetIndex.
   Index* GetIndex() const { return IndexSlot(); }
@@ -87,9 +93,12 @@ public:
   }
 
 private:
-  static size_t ChildrenAt(size_t capacity) { return (capacity * sizeof(uint32_t) + 7) & ~size_t{7}; }
-  static size_t IndexAt(size_t capacity) { return ChildrenAt(capacity) + capacity * sizeof(Child*); }
-  static size_t BlockBytes(size_t capacity) { return IndexAt(capacity) + (capacity > kIndexFrom ? sizeof(Index*) : 0); }
+  static constexpr size_t ChildrenAt(size_t capacity) { return (capacity * sizeof(uint32_t) + 7) & ~size_t{7}; }
+  static constexpr size_t IndexAt(size_t capacity) { return ChildrenAt(capacity) + capacity * sizeof(Child*); }
+  static constexpr size_t BlockBytes(size_t capacity)
+  {
+    return IndexAt(capacity) + (capacity > kIndexFrom ? sizeof(Index*) : 0);
+  }
 
   uint32_t* Slots() { return reinterpret_cast<uint32_t*>(m_block); }
   Child** Children() const { return reinterpret_cast<Child**>(m_block + ChildrenAt(m_capacity)); }

@@ -6,6 +6,7 @@
 // Objects made outside a factory (or moved out of one by Swap / Merge) keep working: every
 // object remembers the memory it came from, and a factory's blocks outlive the factory for as
 // long as anything still holds a piece of them.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -224,6 +225,30 @@ private:
 
 // Gives the blocks that arenas gone left for the next load back to the heap.
 void FreeSpareDefineBlocks();
+
+// The flag of a part an owner makes on first use from bytes its arena keeps (a table's rows,
+// a tree's nodes). Set before the owner is shared; look-ups may then run on several threads,
+// and the first to find it set makes the part, once, under the arena's BuildLock, while the
+// others wait and then read what it made.
+class CFirstUse {
+public:
+  bool Pending() const { return m_pending.load(std::memory_order_acquire); }
+  void Set() { m_pending.store(true, std::memory_order_release); }
+  // For an owner that is being cleared, which no other thread reads then.
+  void Drop() { m_pending.store(false, std::memory_order_relaxed); }
+  // Runs `make` unless another thread did meanwhile.
+  template <class Maker>
+  void Make(CDefineArena& arena, const Maker& make)
+  {
+    const std::lock_guard<std::mutex> lock(arena.BuildLock());
+    if (!m_pending.load(std::memory_order_relaxed)) return;
+    make();
+    m_pending.store(false, std::memory_order_release);
+  }
+
+private:
+  std::atomic<bool> m_pending{false};
+};
 
 // MakeOwned for a caller that holds the arena itself: its inline path, no virtual call.
 template <class T, class... Args>

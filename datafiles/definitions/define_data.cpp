@@ -1,7 +1,7 @@
 #include "datafiles/definitions/define_data.h"
 
 #include <algorithm>
-#include <mutex>
+#include <cassert>
 
 #include "datafiles/definitions/define_path.h"
 #include "foundation/math/float_to_int.h"
@@ -79,17 +79,16 @@ void CDefineData::DeferTreeNodes(std::span<uint8_t> bytes, int32_t children, int
 {
   GetTree();
   if (children <= 0) return;
-  GetParts().tree = {bytes, children, depth, build, &arena};
-  m_treePending.store(true, std::memory_order_release);
+  assert(m_memory == &arena && m_tree->Memory() == &arena);
+  GetParts().tree = {bytes, children, depth, build};
+  m_treePending.Set();
 }
 
 void CDefineData::BuildPendingTree() const
 {
   const Parts::PendingTree& pending = m_parts->tree;
-  const std::lock_guard<std::mutex> lock(pending.arena->BuildLock());
-  if (!m_treePending.load(std::memory_order_relaxed)) return;  // made by another thread meanwhile
-  pending.build(*m_tree, pending.bytes, pending.children, pending.depth, *pending.arena);
-  m_treePending.store(false, std::memory_order_release);
+  CDefineArena& arena = *static_cast<CDefineArena*>(m_memory);
+  m_treePending.Make(arena, [&] { pending.build(*m_tree, pending.bytes, pending.children, pending.depth, arena); });
 }
 
 bool CDefineData::Swap(CDefineData* other)

@@ -2,7 +2,6 @@
 // One typed definition (int, float, string, table, array or tree) and the set of top-level
 // definitions of one reader. Everything is stored scrambled (scramble.h); the accessors give
 // plain values.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -85,9 +84,9 @@ public:
   CDefineDataArray& Array();
   // Null until first created; a definition of type 6 always has it. Nodes a reader left as
   // bytes (DeferTreeNodes) are made first.
-  CDefineDataTree* GetTree() const
+  [[gnu::always_inline]] CDefineDataTree* GetTree() const
   {
-    if (m_treePending.load(std::memory_order_acquire)) BuildPendingTree();
+    if (m_treePending.Pending()) BuildPendingTree();
     return m_tree.get();
   }
   CDefineDataTree* GetOrCreateTree();
@@ -109,9 +108,8 @@ private:
   CArenaText m_name;           // scrambled
   uint8_t m_type = kTypeNone;  // a DefineType
   bool m_attribute = false;
-  // Set while the tree's nodes wait in m_parts->tree; set before the definition is shared,
-  // cleared once they are made.
-  mutable std::atomic<bool> m_treePending{false};
+  // While the tree's nodes wait in m_parts->tree.
+  mutable CFirstUse m_treePending;
   int32_t m_int;                   // scrambled
   float m_float;                   // scrambled
   CArenaTextOf<8> m_string;        // scrambled
@@ -124,12 +122,12 @@ private:
     std::pmr::memory_resource* memory;
     OwnPtr<CDefineDataTable> table;
     OwnPtr<CDefineDataArray> array;
+    // The nodes below the root, made in the definition's memory, which is an arena then.
     struct PendingTree {
       std::span<uint8_t> bytes;
       int32_t children = 0;
       int depth = 0;
       TreeBuilder build = nullptr;
-      CDefineArena* arena = nullptr;
     } tree;
   };
   Parts& GetParts();
@@ -185,6 +183,18 @@ private:
     if (name.quoted) return FindQuotedTopLevel(name.raw);
     const std::string_view plain = name.raw;
     return m_index.FindBy(name.hash, [plain](std::string_view stored) { return SameName(stored, plain); });
+  }
+  // The same for the first part of a path into a tree: the lines after a definition of the
+  // hash (where its tree's root and the root's children lie) are asked for with the
+  // definition itself, not once its name has been compared.
+  CDefineData* FindTopLevelTree(const PathPart& name) const
+  {
+    if (name.quoted) return FindQuotedTopLevel(name.raw);
+    const std::string_view plain = name.raw;
+    return m_index.FindItemBy(name.hash, [plain](const CDefineData* define) {
+      AskForWhatFollows(define, 4);
+      return SameName(define->ScrambledName(), plain);
+    });
   }
   CDefineData* FindQuotedTopLevel(std::string_view raw) const;
   CDefineData* FindDefineWalked(std::string_view name);
@@ -244,8 +254,7 @@ inline CDefineData* CDefineDataArray::AddElement(CDefineArena& arena)
   // A '.' in the first part can only come from quotes (or a two-byte character) and never
   // names a top-level tree.
   const bool dotted = !part.plain && part.raw.find('.') != std::string_view::npos;
-  CDefineData* top = dotted ? nullptr : FindTopLevel(part);
-  if (top) AskForWhatFollows(top, 4);
+  CDefineData* top = dotted ? nullptr : FindTopLevelTree(part);
   if (!top || top->GetType() != kTypeTree) return nullptr;
   CDefineDataTree* tree = top->GetTree();
   return tree ? tree : top->GetOrCreateTree();

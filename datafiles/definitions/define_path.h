@@ -143,7 +143,7 @@ public:
     // part ends at the first dot or there, and no stop may come before that.
     const uint64_t dotsAhead = (m_dots | m_endMark) >> start;
     const size_t end = std::min(start + static_cast<size_t>(std::countr_zero(dotsAhead)), m_path.size());
-    if (((m_stops >> start) & ((dotsAhead & (0 - dotsAhead)) - 1)) != 0) return false;
+    if (m_stops != 0 && ((m_stops >> start) & ((dotsAhead & (0 - dotsAhead)) - 1)) != 0) return false;
     const size_t size = end - start;
     uint64_t h = kSeed;
     if (end >= 8) {

@@ -1,8 +1,8 @@
 #include "datafiles/definitions/define_table.h"
 
 #include <bit>
+#include <cassert>
 #include <map>
-#include <mutex>
 
 #include "datafiles/definitions/define_data.h"
 #include "datafiles/definitions/error_log.h"
@@ -22,7 +22,6 @@ CDefineData* CDefineDataArray::AddElement()
   m_elements.push_back(MakeOwned<CDefineData>(Memory(), kScrambledName, std::string_view()));
   return m_elements.back().get();
 }
-
 
 CDefineData* CDefineDataArray::Element(int index) const
 {
@@ -133,7 +132,7 @@ CDefineData* CDefineDataTable::Cell(int row, int column) const
 
 void CDefineDataTable::Clear()
 {
-  m_deferred.store(false, std::memory_order_relaxed);
+  m_deferred.Drop();
   m_pending = {};
   m_formats.Clear();
   m_rows.clear();
@@ -162,22 +161,27 @@ bool CDefineDataTable::Exists(int row, int column) { return Cell(row, column) !=
 int CDefineDataTable::GetRowCount()
 {
   // Rows not made yet are counted without making them.
-  return m_deferred.load(std::memory_order_acquire) ? m_pending.rows : static_cast<int>(m_rows.size());
+  return m_deferred.Pending() ? m_pending.rows : static_cast<int>(m_rows.size());
 }
 
 void CDefineDataTable::DeferRows(std::span<uint8_t> cells, int32_t rows, int32_t cellsPerRow, CDefineArena& arena)
 {
   EnsureRows();
   if (rows <= 0) return;
-  m_pending = {cells.data(), rows, cellsPerRow, &arena};
-  m_deferred.store(true, std::memory_order_release);
+  assert(Memory() == &arena);
+  m_pending = {cells.data(), rows, cellsPerRow};
+  m_deferred.Set();
 }
 
 void CDefineDataTable::BuildDeferredRows()
 {
-  CDefineArena& arena = *m_pending.arena;
-  const std::lock_guard<std::mutex> lock(arena.BuildLock());
-  if (!m_deferred.load(std::memory_order_relaxed)) return;  // made by another thread meanwhile
+  CDefineArena& arena = *static_cast<CDefineArena*>(Memory());
+  m_deferred.Make(arena, [&] { MakeRows(arena); });
+  // m_pending stays: a reader that saw the rows still pending may read their count.
+}
+
+void CDefineDataTable::MakeRows(CDefineArena& arena)
+{
   using fileimage::byte_order::LoadLE;
   uint8_t* at = m_pending.bytes;
   m_rows.reserve(m_rows.size() + static_cast<size_t>(m_pending.rows));
@@ -204,8 +208,6 @@ void CDefineDataTable::BuildDeferredRows()
       cell.SetType(type);
     }
   }
-  // m_pending stays: a reader that saw the rows still pending may read their count.
-  m_deferred.store(false, std::memory_order_release);
 }
 
 int CDefineDataTable::GetColumnCount() { return m_formats.Count(); }
@@ -236,10 +238,7 @@ int CDefineDataTable::FindRowByString(const char* key)
   return m_stringKeys.FindString(scrambled);
 }
 
-int CDefineDataTable::FindRowByInt(int key)
-{
-  return m_intKeys.FindInt(ScrambleInt(key));
-}
+int CDefineDataTable::FindRowByInt(int key) { return m_intKeys.FindInt(ScrambleInt(key)); }
 
 int CDefineDataTable::FindColumn(const char* name) { return m_formats.IndexOf(name ? name : ""); }
 

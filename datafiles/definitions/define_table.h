@@ -1,7 +1,6 @@
 #pragma once
 // Arrays (ordered lists of whole definitions) and tables (rows of cells under named, typed
 // columns, one of which may be the key column that rows are found by).
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -139,9 +138,10 @@ public:
 private:
   void EnsureRows() const
   {
-    if (m_deferred.load(std::memory_order_acquire)) const_cast<CDefineDataTable*>(this)->BuildDeferredRows();
+    if (m_deferred.Pending()) const_cast<CDefineDataTable*>(this)->BuildDeferredRows();
   }
   void BuildDeferredRows();
+  void MakeRows(CDefineArena& arena);
   CDefineData* Cell(int row, int column) const;
   bool BuildIntKeys(int keyColumn, CDebugOutputWrapper* log);
   bool BuildStringKeys(int keyColumn, CDebugOutputWrapper* log);
@@ -150,15 +150,14 @@ private:
   std::pmr::vector<OwnPtr<CDefineDataArray>> m_rows;
   CRowKeys m_intKeys;     // scrambled key -> row
   CRowKeys m_stringKeys;  // scrambled key -> row
-  // Rows not made yet (DeferRows); set before the table is shared, cleared once made.
+  // Rows not made yet (DeferRows), in the table's memory, which is an arena then.
   struct Pending {
     uint8_t* bytes = nullptr;
     int32_t rows = 0;
     int32_t cells = 0;
-    CDefineArena* arena = nullptr;
   };
   Pending m_pending;
-  std::atomic<bool> m_deferred{false};
+  CFirstUse m_deferred;
 };
 
 }  // namespace exfile

@@ -3,6 +3,8 @@
 // in insertion order. The child index finds the first child of a name. Children and the
 // definition are made in the node's own memory (the default heap when none is given). A node
 // is one cache line: a look-up reads its name, its children and its definition there.
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <string>
@@ -15,6 +17,10 @@
 #include "datafiles/definitions/define_path.h"
 #include "datafiles/definitions/scramble.h"
 #include "datafiles/definitions/scrambled_name_index.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace exfile {
 
@@ -118,28 +124,31 @@ private:
 
 inline size_t CDefineDataTree::FirstOfHash(size_t hash) const
 {
-  // The last child of the hash wins the pass, the first one found is taken: the pass picks
-  // without a branch per child, whose outcome no predictor could guess. Only short lists
-  // (kIndexFrom children at most) are scanned, by the low bytes of the hash.
+  // Only short lists (kIndexFrom children at most) are scanned, by the low bytes of the hash.
   const uint32_t* hashes = m_children.Hashes();
   const uint32_t low = static_cast<uint32_t>(hash);
   const size_t count = m_children.Size();
-  // Unrolled for the kIndexFrom children a short list holds at most: no loop counter.
   static_assert(kIndexFrom == 8);
+  if (count == 0) return 0;
+#if defined(__SSE2__)
+  // Four hashes at a time, two compares at most: the block has room for the hashes read
+  // (CChildList::kScanSlots), and the bits of the slots past the count are dropped.
+  const __m128i want = _mm_set1_epi32(static_cast<int>(low));
+  const auto matches = [&](size_t from) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hashes + from));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, want))));
+  };
+  uint32_t bits = matches(0);
+  if (count > 4) bits |= matches(4) << 4;
+  bits &= (1u << count) - 1;
+  return bits ? static_cast<size_t>(std::countr_zero(bits)) : count;
+#else
+  // The last child of the hash wins the pass, the first one found is taken: no branch per
+  // child, whose outcome no predictor could guess.
   size_t found = count;
-  const auto take = [&](size_t i) { found = hashes[i] == low ? i : found; };
-  switch (count) {
-  case 8: take(7); [[fallthrough]];
-  case 7: take(6); [[fallthrough]];
-  case 6: take(5); [[fallthrough]];
-  case 5: take(4); [[fallthrough]];
-  case 4: take(3); [[fallthrough]];
-  case 3: take(2); [[fallthrough]];
-  case 2: take(1); [[fallthrough]];
-  case 1: take(0); [[fallthrough]];
-  default: break;
-  }
+  for (size_t i = count; i-- > 0;) found = hashes[i] == low ? i : found;
   return found;
+#endif
 }
 
 inline CDefineDataTree* CDefineDataTree::FindPlainChild(std::string_view name, size_t hash) const

@@ -45,12 +45,19 @@ public:
   template <class Same>
   T* FindBy(size_t hash, const Same& same) const
   {
+    return FindItemBy(hash, [&same](const T* item) { return same(item->ScrambledName()); });
+  }
+  // The same with the item itself handed to `same`, which may start fetching what it will
+  // read of the item before it reads the name: the slot's full hash has all but decided it.
+  template <class Same>
+  T* FindItemBy(size_t hash, const Same& same) const
+  {
     if (m_slots.empty()) return nullptr;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = m_slots[i];
       if (!slot.item) return nullptr;
-      if (slot.hash == hash && same(slot.item->ScrambledName())) return slot.item;
+      if (slot.hash == hash && same(slot.item)) return slot.item;
     }
   }
 

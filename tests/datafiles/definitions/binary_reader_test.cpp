@@ -10,6 +10,7 @@
 #include "datafiles/definitions/reader.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
+#include "tests/datafiles/definitions/parsed_records.h"
 #include "testsupport/definitions/definition_writer.h"
 
 using namespace testsupport::definitions;
@@ -40,25 +41,12 @@ std::vector<Record> EveryType()
   };
 }
 
-struct Parsed {
-  bool ok;
-  std::string log;
-  CDefineDataFactory factory;
-};
-
-void Parse(const std::vector<uint8_t>& bytes, Parsed& out)
-{
-  CDebugOutputWrapper log;
-  out.ok = CEXBinaryAnalyser(&log).Parse(bytes.data(), bytes.size(), out.factory);
-  out.log = log.Text();
-}
+using Parsed = definitions_test::ParsedRecords;
+using definitions_test::ParseBytes;
 
 std::string DataMessage() { return common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。\n"); }
 std::string HeaderMessage() { return common::SJIS("外部定義ファイル\nヘッダの読み込みに失敗しました。\n"); }
-std::string RecordMessage(const std::string& name)
-{
-  return exfile::FormatWithString(common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。【%s】\n"), name);
-}
+std::string RecordMessage(const std::string& name) { return definitions_test::ReadFailureText(name); }
 
 }  // namespace
 
@@ -130,14 +118,14 @@ TEST(BinaryDefinitions, EmptyAndOverlongFilesAreValid)
     Parsed p;
     FileOptions o;
     o.count = count;
-    Parse(BuildDefinitionFile(EveryType(), o), p);
+    ParseBytes(BuildDefinitionFile(EveryType(), o), p);
     EXPECT_TRUE(p.ok);
     EXPECT_EQ(p.factory.Count(), 0);
   }
   Parsed p;
   FileOptions o;
   o.trailing = std::string(100, '\x55');
-  Parse(BuildDefinitionFile(EveryType(), o), p);
+  ParseBytes(BuildDefinitionFile(EveryType(), o), p);
   EXPECT_TRUE(p.ok);
   EXPECT_EQ(p.factory.Count(), 7);
 }
@@ -201,13 +189,13 @@ TEST(BinaryDefinitions, FaultsGiveTheirMessages)
   };
   for (const Case& c : cases) {
     Parsed p;
-    Parse(BuildDefinitionFile(c.records, c.options), p);
+    ParseBytes(BuildDefinitionFile(c.records, c.options), p);
     EXPECT_FALSE(p.ok) << c.what;
     EXPECT_EQ(p.log, c.log) << c.what;
   }
 
   Parsed empty;
-  Parse({}, empty);
+  ParseBytes({}, empty);
   EXPECT_FALSE(empty.ok);
   EXPECT_EQ(empty.log, "");
 }
@@ -222,10 +210,10 @@ TEST(BinaryDefinitions, RowsWithoutCellsAreBoundedByTheFile)
     return Value{4, bytes};
   };
   Parsed one;
-  Parse(BuildDefinitionFile({{"t1", emptyRows(3000)}}, {}), one);
+  ParseBytes(BuildDefinitionFile({{"t1", emptyRows(3000)}}, {}), one);
   EXPECT_TRUE(one.ok) << one.log;
   Parsed two;
-  Parse(BuildDefinitionFile({{"t1", emptyRows(3000)}, {"t2", emptyRows(3000)}}, {}), two);
+  ParseBytes(BuildDefinitionFile({{"t1", emptyRows(3000)}, {"t2", emptyRows(3000)}}, {}), two);
   EXPECT_FALSE(two.ok);
   EXPECT_EQ(two.log, RecordMessage("t2"));
 }
@@ -273,7 +261,7 @@ TEST(BinaryDefinitions, TreeNodeDetails)
   // A repeated child name keeps both children; the index finds the first.
   Node root{"t", std::nullopt, {Node{"c", Int(1), {}}, Node{"c", Int(2), {}}}};
   Parsed p;
-  Parse(BuildDefinitionFile({{"t", Tree(root)}}), p);
+  ParseBytes(BuildDefinitionFile({{"t", Tree(root)}}), p);
   ASSERT_TRUE(p.ok) << p.log;
   EXPECT_EQ(p.factory.FindDefine("t.c")->GetInt(0), 1);
   EXPECT_EQ(p.factory.FindTree("t")->ChildCount(), 2);
@@ -300,7 +288,7 @@ TEST(BinaryDefinitions, LongTextsOutliveTheFactoryThatReadThem)
   exfile::CDefineDataTree keeper("t");
   {
     Parsed parsed;
-    Parse(bytes, parsed);
+    ParseBytes(bytes, parsed);
     ASSERT_TRUE(parsed.ok) << parsed.log;
     CDefineDataFactory& f = parsed.factory;
     EXPECT_EQ(f.FindDefine("t.n.leaf")->GetString(""), longText);
@@ -348,7 +336,7 @@ TEST(BinaryDefinitions, StringValuesOfEveryLengthReadBack)
     texts.push_back(text);
   }
   Parsed p;
-  Parse(BuildDefinitionFile(records), p);
+  ParseBytes(BuildDefinitionFile(records), p);
   ASSERT_TRUE(p.ok) << p.log;
   for (size_t i = 0; i < texts.size(); ++i) {
     const exfile::CDefineData* define = p.factory.FindDefine(records[i].name);
@@ -370,7 +358,7 @@ TEST(BinaryDefinitions, LyingRecordSizesLeaveEveryNameFound)
     records[0].sizeWord = static_cast<uint32_t>(static_cast<int32_t>(honest) + lie);
     records[2].sizeWord = static_cast<uint32_t>(static_cast<int32_t>(honest) + lie);
     Parsed p;
-    Parse(BuildDefinitionFile(records), p);
+    ParseBytes(BuildDefinitionFile(records), p);
     ASSERT_TRUE(p.ok) << lie << p.log;
     for (int i = 0; i < 6; ++i) {
       const exfile::CDefineData* define = p.factory.FindDefine(records[static_cast<size_t>(i)].name);

@@ -377,6 +377,17 @@ TEST(DefinitionTree, ChildLookupsAgreeForEveryNodeSize)
     for (int i = 1; i < count; ++i) EXPECT_NE(root.FindChild(name(i)), nullptr) << i;
     EXPECT_EQ(root.ChildCount(), count);
   }
+  // Lists of every short length in room of exactly their size (as a load makes them): each
+  // child found, and a name of none, with the list scanned several hashes at a time.
+  for (int count = 1; count <= 8; ++count) {
+    SCOPED_TRACE(count);
+    CDefineDataTree root("r");
+    root.ReserveChildren(static_cast<size_t>(count));
+    std::vector<CDefineDataTree*> children;
+    for (int i = 0; i < count; ++i) children.push_back(root.AddChild("k" + std::to_string(i)));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(root.FindChild("k" + std::to_string(i)), children[size_t(i)]) << i;
+    EXPECT_EQ(root.FindChild("k" + std::to_string(count)), nullptr);
+  }
 }
 
 // A short list is scanned by the low four bytes of each name's hash: two names that share

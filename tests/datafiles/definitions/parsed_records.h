@@ -1,5 +1,5 @@
 #pragma once
-// A definition file built from records and parsed into a factory of its own, with what the
+// A definition file (or one built from records) parsed into a factory of its own, with what the
 // parse logged and the field it failed on; and the failure text a damaged piece of data
 // logs under its name.
 #include <string>
@@ -20,14 +20,18 @@ struct ParsedRecords {
   exfile::CDefineDataFactory factory;
 };
 
-inline void ParseRecords(const std::vector<testsupport::definitions::Record>& records, ParsedRecords& out)
+inline void ParseBytes(const std::vector<uint8_t>& bytes, ParsedRecords& out)
 {
   exfile::CDebugOutputWrapper log;
   exfile::CEXBinaryAnalyser analyser(&log);
-  const std::vector<uint8_t> bytes = testsupport::definitions::BuildDefinitionFile(records);
   out.ok = analyser.Parse(bytes.data(), bytes.size(), out.factory);
   out.log = log.Text();
   out.failedField = analyser.ReadFailure().field;
+}
+
+inline void ParseRecords(const std::vector<testsupport::definitions::Record>& records, ParsedRecords& out)
+{
+  ParseBytes(testsupport::definitions::BuildDefinitionFile(records), out);
 }
 
 inline std::string ReadFailureText(const std::string& name)
