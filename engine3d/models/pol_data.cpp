@@ -444,14 +444,20 @@ bool CPOLFaces::Read(size_t i, CPOLFace& face) const
   return ReadFaceRecord(in, m_layout, face, tables) && ApplyFaceTables(in, tables, m_colours, m_alphas, m_extras, face);
 }
 
-int32_t CPOLFaces::SubMaterial(size_t i) const
+int32_t CPOLFaces::RecordSubMaterial(size_t record) const
 {
-  if (i >= m_order.size()) return 0;
-  const size_t end = (size_t(m_order[i].second) + 1) * m_recordSize;
+  const size_t end = (record + 1) * m_recordSize;
   CByteReader in(m_records.subspan(end - 4, 4), {}, m_offset + end - 4);
   int32_t subMaterial = 0;
   in.I32(subMaterial, "sub-material index");
   return subMaterial;
+}
+
+std::map<int32_t, size_t> CPOLFaces::CountSubMaterials() const
+{
+  std::map<int32_t, size_t> counts;
+  for (size_t record = 0; record < m_order.size(); ++record) ++counts[RecordSubMaterial(record)];
+  return counts;
 }
 
 std::optional<CPOLFace> CPOLData::GetFace(int object, int face) const

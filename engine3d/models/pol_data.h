@@ -14,6 +14,7 @@
 // outlive the reader.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -90,11 +91,14 @@ public:
   bool empty() const { return m_order.empty(); }
   // Face i in key order; false, `face` unspecified, when i >= size().
   bool Read(size_t i, CPOLFace& face) const;
-  // The sub-material index of face i in key order (0 when i >= size()).
-  int32_t SubMaterial(size_t i) const;
+  // The number of faces of each sub-material index (counted over the records in file order).
+  std::map<int32_t, size_t> CountSubMaterials() const;
 
 private:
   friend class CPOLFaceTable;
+
+  // The sub-material index of the record'th record in file order (below size()).
+  int32_t RecordSubMaterial(size_t record) const;
 
   Layout m_layout;
   size_t m_recordSize = 0;

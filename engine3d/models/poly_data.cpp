@@ -296,7 +296,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       std::map<int32_t, Group> groups;  // by group key
       std::map<int32_t, size_t> faceCounts;
       if (multi) {
-        for (size_t i = 0; i < o.faces.size(); ++i) ++faceCounts[o.faces.SubMaterial(i)];
+        faceCounts = o.faces.CountSubMaterials();
       } else if (!o.faces.empty()) {
         faceCounts[0] = o.faces.size();
       }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -301,7 +302,7 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
       f.colours[k] = bit(1), f.alphas[k] = bit(0), f.extras[k] = bit(2);
       for (int a = 0; a < 3; ++a) f.normals[k][a] = float(100 * i + 10 * size_t(k) + size_t(a));
     }
-    f.subMaterial = int32_t(i) + 40;
+    f.subMaterial = 40 + int32_t(i % 4);
     o.faces.push_back(f);
   }
   m.objects = {o};
@@ -314,7 +315,6 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
     const std::optional<CPOLFace> f = pol.GetFace(0, cases[i].placeAfterSort);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->subMaterial, written.subMaterial);
-    EXPECT_EQ(pol.GetObjects()[0].faces.SubMaterial(size_t(cases[i].placeAfterSort)), written.subMaterial);
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(f->vertices[k], written.vertices[k]);
       for (int set = 0; set < 3; ++set) EXPECT_EQ(f->uv[set][k], written.uv[set][k]);
@@ -325,6 +325,8 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
       EXPECT_EQ(f->normals[k].z, written.normals[k][2]);
     }
   }
+  EXPECT_EQ(pol.GetObjects()[0].faces.CountSubMaterials(),
+            (std::map<int32_t, size_t>{{40, 2}, {41, 2}, {42, 1}, {43, 1}}));
   EXPECT_EQ(pol.GetFace(0, 5)->sortKey, std::numeric_limits<float>::infinity());
   EXPECT_FLOAT_EQ(pol.GetFace(0, 4)->sortKey, 5 * kScale);
 }
