@@ -267,6 +267,8 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       const size_t base = m_positions.size();
       for (const auto& v : o.vertices) {
         PolyPosition p{v.x, v.y, v.z, {}, {}};
+        p.bones.reserve(v.weights.size());
+        p.weights.reserve(v.weights.size());
         // A weight naming no bone moves nothing: it is dropped and the rest carry the whole.
         float sum = 0;
         for (const auto& w : v.weights)
