@@ -231,11 +231,8 @@ public:
     int32_t faceCount;
     if (!ReadCount(m_in, faceCount, faceSize, "face count")) return false;
     CByteReader records;
-    if (!m_in.Sub(size_t(faceCount) * faceSize, records, "faces") ||
-        !CPOLFaceTable::Build(records, layout, std::move(colours), alphas, extras, o, o.faces))
-      return false;
-    Finish(o);
-    return true;
+    return m_in.Sub(size_t(faceCount) * faceSize, records, "faces") &&
+           CPOLFaceTable::Build(records, layout, std::move(colours), alphas, extras, o, o.faces);
   }
 
 private:
@@ -261,9 +258,10 @@ private:
         weights = narrow;
         if (!m_in.CheckCount(uint64_t(weights), 6, "weight count")) return false;
       }
-      v.weights.resize(size_t(weights));
+      // Read whole into the scratch list, then the four largest kept in the vertex.
+      m_weights.resize(size_t(weights));
       float sum = 0;
-      for (auto& w : v.weights) {
+      for (auto& w : m_weights) {
         if (wide) {
           if (!m_in.I32(w.boneId, "bone id")) return false;
         } else {
@@ -274,8 +272,10 @@ private:
         if (!m_in.F32(w.weight, "weight")) return false;
         sum += w.weight;
       }
-      if (!v.weights.empty() && (sum < 0.95f || sum > 1.05f) && sum > 0)
-        for (auto& w : v.weights) w.weight /= sum;
+      if (!m_weights.empty() && (sum < 0.95f || sum > 1.05f) && sum > 0)
+        for (auto& w : m_weights) w.weight /= sum;
+      KeepLargest(m_weights);
+      v.weights.Assign(m_weights);
     }
     return true;
   }
@@ -289,28 +289,27 @@ private:
     return true;
   }
 
-  // At most four weights a vertex.
-  static void Finish(CPOLObject& o)
+  // More than four weights: the four largest, normalised, in order of size.
+  static void KeepLargest(std::vector<CPOLWeight>& weights)
   {
-    for (auto& v : o.vertices) {
-      if (v.weights.size() < 5) continue;
-      // Total order for the sort: a NaN weight counts as the smallest.
-      const auto value = [](const CPOLWeight& w) {
-        return std::isnan(w.weight) ? -std::numeric_limits<float>::infinity() : w.weight;
-      };
-      std::stable_sort(v.weights.begin(), v.weights.end(),
-                       [&](const CPOLWeight& a, const CPOLWeight& b) { return value(a) > value(b); });
-      v.weights.resize(4);
-      float sum = 0;
-      for (const auto& w : v.weights) sum += w.weight;
-      const float scale = 1.0f / sum;
-      for (auto& w : v.weights) w.weight *= scale;
-    }
+    if (weights.size() <= CPOLWeights::kMax) return;
+    // Total order for the sort: a NaN weight counts as the smallest.
+    const auto value = [](const CPOLWeight& w) {
+      return std::isnan(w.weight) ? -std::numeric_limits<float>::infinity() : w.weight;
+    };
+    std::stable_sort(weights.begin(), weights.end(),
+                     [&](const CPOLWeight& a, const CPOLWeight& b) { return value(a) > value(b); });
+    weights.resize(CPOLWeights::kMax);
+    float sum = 0;
+    for (const auto& w : weights) sum += w.weight;
+    const float scale = 1.0f / sum;
+    for (auto& w : weights) w.weight *= scale;
   }
 
   CByteReader& m_in;
   uint32_t m_version;
   float& m_maxSquared;
+  std::vector<CPOLWeight> m_weights;  // the vertex being read
 };
 
 // True when following parents from any bone never comes back to a bone already on the path.
@@ -415,6 +414,12 @@ bool CPOLData::Load(std::span<const uint8_t> bytes, const ErrorReporter& report)
     for (auto& v : o.vertices)
       for (auto& w : v.weights) w.bonePosition = find(uint32_t(w.boneId));
   return true;
+}
+
+void CPOLWeights::Assign(std::span<const CPOLWeight> weights)
+{
+  m_count = uint32_t(std::min(weights.size(), kMax));
+  std::copy_n(weights.begin(), m_count, m_items);
 }
 
 const CPOLVertex* CPOLData::GetVertex(int object, int vertex) const

@@ -57,9 +57,29 @@ struct CPOLWeight {
   float weight = 0.0f;
 };
 
+// A vertex's weights, at most four (the load keeps the four largest), held in place.
+class CPOLWeights {
+public:
+  static constexpr size_t kMax = 4;
+
+  size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  const CPOLWeight& operator[](size_t i) const { return m_items[i]; }
+  CPOLWeight* begin() { return m_items; }
+  CPOLWeight* end() { return m_items + m_count; }
+  const CPOLWeight* begin() const { return m_items; }
+  const CPOLWeight* end() const { return m_items + m_count; }
+  // Keeps the first min(kMax, weights.size()) of `weights`.
+  void Assign(std::span<const CPOLWeight> weights);
+
+private:
+  CPOLWeight m_items[kMax];
+  uint32_t m_count = 0;
+};
+
 struct CPOLVertex {
   float x = 0, y = 0, z = 0;  // scaled
-  std::vector<CPOLWeight> weights;
+  CPOLWeights weights;
 };
 
 struct CPOLFace {

@@ -183,29 +183,34 @@ TEST(POLData, WeightsAreNormalisedAndCutToFour)
     std::vector<tw::PolWeight> in;
     std::vector<std::pair<int, float>> out;
   } cases[] = {
-      {{{1, 0.48f}, {2, 0.48f}}, {{1, 0.48f}, {2, 0.48f}}},  // 0.96 is kept
-      {{{1, 1.5f}, {2, 0.5f}}, {{1, 0.75f}, {2, 0.25f}}},    // 2.0 is halved
       {{{1, 0.1f}, {2, 0.3f}, {3, 0.05f}, {4, 0.2f}, {5, 0.3f}, {6, 0.05f}},
        {{2, 1.0f / 3}, {5, 1.0f / 3}, {4, 2.0f / 9}, {1, 1.0f / 9}}},  // the four largest, ties in order
+      {{{1, 0.48f}, {2, 0.48f}}, {{1, 0.48f}, {2, 0.48f}}},            // 0.96 is kept
+      {{{1, 1.5f}, {2, 0.5f}}, {{1, 0.75f}, {2, 0.25f}}},              // 2.0 is halved
+      {{{3, 0.2f}, {1, 0.2f}, {4, 0.2f}, {6, 0.2f}, {2, 0.2f}}, {{3, 0.25f}, {1, 0.25f}, {4, 0.25f}, {6, 0.25f}}},
   };
-  for (uint32_t version : {1u, 4u})
-    for (const auto& c : cases) {
-      tw::PolModel m;
-      m.version = version;
-      tw::PolObject o;
-      o.vertices = {{0, 0, 0, c.in}};
-      m.objects = {o};
-      for (int b = 1; b <= 6; ++b) m.bones.push_back({"b", uint32_t(b), 0xFFFFFFFFu, {}, {1, 0, 0, 0}});
-      CPOLData pol;
-      const std::vector<uint8_t> image = tw::WritePol(m);
-      ASSERT_TRUE(pol.Load(image));
-      const auto& w = pol.GetVertex(0, 0)->weights;
-      ASSERT_EQ(w.size(), c.out.size());
+  // All cases are vertices of one object, so each vertex's weights are read after another's.
+  for (uint32_t version : {1u, 4u}) {
+    SCOPED_TRACE(version);
+    tw::PolModel m;
+    m.version = version;
+    tw::PolObject o;
+    for (const auto& c : cases) o.vertices.push_back({0, 0, 0, c.in});
+    m.objects = {o};
+    for (int b = 1; b <= 6; ++b) m.bones.push_back({"b", uint32_t(b), 0xFFFFFFFFu, {}, {1, 0, 0, 0}});
+    CPOLData pol;
+    const std::vector<uint8_t> image = tw::WritePol(m);
+    ASSERT_TRUE(pol.Load(image));
+    for (size_t v = 0; v < std::size(cases); ++v) {
+      SCOPED_TRACE(v);
+      const auto& w = pol.GetVertex(0, int(v))->weights;
+      ASSERT_EQ(w.size(), cases[v].out.size());
       for (size_t i = 0; i < w.size(); ++i) {
-        EXPECT_EQ(w[i].boneId, c.out[i].first) << i;
-        EXPECT_FLOAT_EQ(w[i].weight, c.out[i].second) << i;
+        EXPECT_EQ(w[i].boneId, cases[v].out[i].first) << i;
+        EXPECT_FLOAT_EQ(w[i].weight, cases[v].out[i].second) << i;
       }
     }
+  }
 }
 
 TEST(POLData, AVertexWithoutWeightsFailsWhenBonesExist)
