@@ -1,9 +1,12 @@
 #include "engine3d/models/pol_data.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "engine3d/models/large_table.h"
 #include "foundation/common/sjis.h"
@@ -80,6 +83,34 @@ bool ApplyFaceTables(CByteReader& in, const FaceTableIndices& tables, std::span<
   return true;
 }
 
+// Orders (key, number) pairs, given by ascending number, as std::sort would order them: by
+// key as < and == compare floats (no key is NaN; 0.0 equals -0.0), equal keys by number.
+// A stable sort on the keys' bits, eleven at a time: a few passes over the table, however
+// long, instead of comparisons that grow with its logarithm.
+void SortByKey(std::vector<std::pair<float, uint32_t>>& order)
+{
+  constexpr int kBits = 11, kPasses = 3;
+  constexpr size_t kBuckets = size_t{1} << kBits;
+  // Unsigned values in the keys' order: negatives turned round below the positives.
+  const auto bits = [](float key) {
+    const uint32_t u = std::bit_cast<uint32_t>(key == 0.0f ? 0.0f : key);
+    return u & 0x80000000u ? ~u : u | 0x80000000u;
+  };
+  std::array<std::array<size_t, kBuckets>, kPasses> counts{};
+  for (const auto& [key, number] : order)
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[size_t(pass)][bits(key) >> (kBits * pass) & (kBuckets - 1)];
+  std::vector<std::pair<float, uint32_t>> moved(order.size());
+  for (int pass = 0; pass < kPasses; ++pass) {
+    auto& starts = counts[size_t(pass)];
+    // A pass whose digit is the same for every key keeps the order.
+    if (std::find(starts.begin(), starts.end(), order.size()) != starts.end()) continue;
+    size_t next = 0;
+    for (size_t& start : starts) next += std::exchange(start, next);
+    for (const auto& entry : order) moved[starts[bits(entry.first) >> (kBits * pass) & (kBuckets - 1)]++] = entry;
+    order.swap(moved);
+  }
+}
+
 }  // namespace
 
 // Checks an object's face records and orders them.
@@ -117,7 +148,7 @@ public:
         if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
       out.m_order.emplace_back(key, uint32_t(i));
     }
-    std::sort(out.m_order.begin(), out.m_order.end());
+    SortByKey(out.m_order);
     return true;
   }
 };

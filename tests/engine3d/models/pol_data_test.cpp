@@ -336,6 +336,46 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
   EXPECT_FLOAT_EQ(pol.GetFace(0, 4)->sortKey, 5 * kScale);
 }
 
+// Many faces over keys of every sign and size, with ties, zeros of both signs and the
+// infinities: the order is that of a stable sort by key, as < and == compare floats.
+TEST(POLData, FacesOfManyKeysAreOrderedByKeyThenFileOrder)
+{
+  tw::PolModel m;
+  tw::PolObject o;
+  o.uvA = {0, 0};
+  const float inf = std::numeric_limits<float>::infinity();
+  const float special[] = {0.0f, -0.0f, inf, -inf, 1e-30f, -1e-30f, 3.0f, -3.0f};
+  uint32_t seed = 12345;
+  for (int v = 0; v < 3000; ++v) {
+    seed = seed * 1664525u + 1013904223u;
+    const float y = v % 7 == 0 ? special[(seed >> 8) % std::size(special)]
+                               : std::ldexp(float(int32_t((seed >> 8) % 8192) - 4096), int(seed % 60) - 30);
+    o.vertices.push_back({0, y, 0, {}});
+  }
+  for (int i = 0; i < 5000; ++i) {
+    tw::PolFace f;
+    for (int k = 0; k < 3; ++k) f.vertices[k] = (i * 7 + k * 13) % 3000;
+    f.subMaterial = i;
+    o.faces.push_back(f);
+  }
+  m.objects = {o};
+  CPOLData pol;
+  const std::vector<uint8_t> image = tw::WritePol(m);
+  ASSERT_TRUE(pol.Load(image));
+  std::vector<std::pair<float, int32_t>> want;
+  for (int i = 0; i < 5000; ++i) {
+    float key = inf;
+    for (int k = 0; k < 3; ++k) key = std::min(key, pol.GetVertex(0, (i * 7 + k * 13) % 3000)->y);
+    want.emplace_back(key, i);
+  }
+  std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t j = 0; j < want.size(); ++j) {
+    const std::optional<CPOLFace> f = pol.GetFace(0, int(j));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->subMaterial, want[j].second) << j;
+  }
+}
+
 TEST(POLData, DamagedFilesFail)
 {
   struct Case {
