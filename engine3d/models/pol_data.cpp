@@ -480,6 +480,14 @@ bool CPOLFaces::Read(size_t i, CPOLFace& face) const
   return ReadFaceRecord(in, m_layout, face, tables) && ApplyFaceTables(in, tables, m_colours, m_alphas, m_extras, face);
 }
 
+void CPOLFaces::Prefetch(size_t i) const
+{
+  if (i >= m_order.size()) return;
+  const uint8_t* record = m_records.data() + size_t(m_order[i].second) * m_recordSize;
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + m_recordSize - 1);
+}
+
 int32_t CPOLFaces::RecordSubMaterial(size_t record) const
 {
   const size_t end = (record + 1) * m_recordSize;

@@ -111,6 +111,9 @@ public:
   bool empty() const { return m_order.empty(); }
   // Face i in key order; false, `face` unspecified, when i >= size().
   bool Read(size_t i, CPOLFace& face) const;
+  // Starts bringing face i's record into the cache, for a Read soon after (nothing when
+  // i >= size()).
+  void Prefetch(size_t i) const;
   // The number of faces of each sub-material index (counted over the records in file order).
   std::map<int32_t, size_t> CountSubMaterials() const;
 

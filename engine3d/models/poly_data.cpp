@@ -322,9 +322,12 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       CPOLFace run[kRun];
       for (size_t faceIndex = 0; faceIndex < o.faces.size(); ++faceIndex) {
         const size_t slot = faceIndex % kRun;
-        if (slot == 0)
+        if (slot == 0) {
           for (size_t j = 0; j < kRun && faceIndex + j < o.faces.size(); ++j)
             if (!o.faces.Read(faceIndex + j, run[j])) return false;
+          // The next run's records are fetched while this run is turned into faces.
+          for (size_t j = kRun; j < 2 * kRun && faceIndex + j < o.faces.size(); ++j) o.faces.Prefetch(faceIndex + j);
+        }
         const CPOLFace& f = run[slot];
         const int32_t key = multi ? f.subMaterial : 0;
         CPolyFace face;
