@@ -227,6 +227,7 @@ public:
     if (!Vertices(o)) return false;
     int32_t a = 0, b = 0, c = 0;
     if (!ReadCount(m_in, a, 8, "uv count a")) return false;
+    o.uvs.reserve(2 * (size_t(a) + LaterUVCount(a)));
     if (!UVs(o, a)) return false;
     if (m_version >= 1 && (!ReadCount(m_in, b, 8, "uv count b") || !UVs(o, b))) return false;
     if (m_version >= 3 && (!ReadCount(m_in, c, 8, "uv count c") || !UVs(o, c))) return false;
@@ -272,8 +273,10 @@ private:
     const bool wide = m_version < 2;  // i32 weight counts and bone ids in versions 0 and 1
     int32_t count;
     if (!ReadCount(m_in, count, wide ? 16 : 14, "vertex count")) return false;
-    o.vertices.resize(size_t(count));
-    for (auto& v : o.vertices) {
+    // Each vertex is made where it is read, not zeroed in a pass of its own first.
+    o.vertices.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+      CPOLVertex& v = o.vertices.emplace_back();
       if (!m_in.F32(v.x, "position") || !m_in.F32(v.y, "position") || !m_in.F32(v.z, "position")) return false;
       v.x *= CPOLData::kScale;
       v.y *= CPOLData::kScale;
@@ -309,6 +312,24 @@ private:
       v.weights.Assign(m_weights);
     }
     return true;
+  }
+
+  // The pairs of the UV sets after the first (of `first` pairs), looked up ahead so the
+  // table is sized once; a set that does not fit the bytes left ends the count, and the
+  // reads that follow report it.
+  size_t LaterUVCount(int32_t first) const
+  {
+    CByteReader ahead = m_in;
+    const int sets = (m_version >= 1 ? 1 : 0) + (m_version >= 3 ? 1 : 0);
+    size_t total = 0;
+    int32_t count = first;
+    for (int set = 0; set < sets; ++set) {
+      if (8 * uint64_t(count) > ahead.Remaining() || !ahead.Skip(8 * size_t(count), "uv") ||
+          !ahead.I32(count, "uv count") || count < 0 || 8 * uint64_t(count) > ahead.Remaining())
+        break;
+      total += size_t(count);
+    }
+    return total;
   }
 
   bool UVs(CPOLObject& o, int32_t count)
