@@ -1,9 +1,12 @@
 #include "engine3d/models/pol_data.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "engine3d/models/large_table.h"
 #include "foundation/common/sjis.h"
@@ -80,6 +83,34 @@ bool ApplyFaceTables(CByteReader& in, const FaceTableIndices& tables, std::span<
   return true;
 }
 
+// Orders (key, number) pairs, given by ascending number, as std::sort would order them: by
+// key as < and == compare floats (no key is NaN; 0.0 equals -0.0), equal keys by number.
+// A stable sort on the keys' bits, eleven at a time: a few passes over the table, however
+// long, instead of comparisons that grow with its logarithm.
+void SortByKey(std::vector<std::pair<float, uint32_t>>& order)
+{
+  constexpr int kBits = 11, kPasses = 3;
+  constexpr size_t kBuckets = size_t{1} << kBits;
+  // Unsigned values in the keys' order: negatives turned round below the positives.
+  const auto bits = [](float key) {
+    const uint32_t u = std::bit_cast<uint32_t>(key == 0.0f ? 0.0f : key);
+    return u & 0x80000000u ? ~u : u | 0x80000000u;
+  };
+  std::array<std::array<size_t, kBuckets>, kPasses> counts{};
+  for (const auto& [key, number] : order)
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[size_t(pass)][bits(key) >> (kBits * pass) & (kBuckets - 1)];
+  std::vector<std::pair<float, uint32_t>> moved(order.size());
+  for (int pass = 0; pass < kPasses; ++pass) {
+    auto& starts = counts[size_t(pass)];
+    // A pass whose digit is the same for every key keeps the order.
+    if (std::find(starts.begin(), starts.end(), order.size()) != starts.end()) continue;
+    size_t next = 0;
+    for (size_t& start : starts) next += std::exchange(start, next);
+    for (const auto& entry : order) moved[starts[bits(entry.first) >> (kBits * pass) & (kBuckets - 1)]++] = entry;
+    order.swap(moved);
+  }
+}
+
 }  // namespace
 
 // Checks an object's face records and orders them.
@@ -117,7 +148,7 @@ public:
         if (v >= 0 && size_t(v) < o.vertices.size() && o.vertices[size_t(v)].y < key) key = o.vertices[size_t(v)].y;
       out.m_order.emplace_back(key, uint32_t(i));
     }
-    std::sort(out.m_order.begin(), out.m_order.end());
+    SortByKey(out.m_order);
     return true;
   }
 };
@@ -196,6 +227,7 @@ public:
     if (!Vertices(o)) return false;
     int32_t a = 0, b = 0, c = 0;
     if (!ReadCount(m_in, a, 8, "uv count a")) return false;
+    o.uvs.reserve(2 * (size_t(a) + LaterUVCount(a)));
     if (!UVs(o, a)) return false;
     if (m_version >= 1 && (!ReadCount(m_in, b, 8, "uv count b") || !UVs(o, b))) return false;
     if (m_version >= 3 && (!ReadCount(m_in, c, 8, "uv count c") || !UVs(o, c))) return false;
@@ -231,11 +263,8 @@ public:
     int32_t faceCount;
     if (!ReadCount(m_in, faceCount, faceSize, "face count")) return false;
     CByteReader records;
-    if (!m_in.Sub(size_t(faceCount) * faceSize, records, "faces") ||
-        !CPOLFaceTable::Build(records, layout, std::move(colours), alphas, extras, o, o.faces))
-      return false;
-    Finish(o);
-    return true;
+    return m_in.Sub(size_t(faceCount) * faceSize, records, "faces") &&
+           CPOLFaceTable::Build(records, layout, std::move(colours), alphas, extras, o, o.faces);
   }
 
 private:
@@ -244,8 +273,10 @@ private:
     const bool wide = m_version < 2;  // i32 weight counts and bone ids in versions 0 and 1
     int32_t count;
     if (!ReadCount(m_in, count, wide ? 16 : 14, "vertex count")) return false;
-    o.vertices.resize(size_t(count));
-    for (auto& v : o.vertices) {
+    // Each vertex is made where it is read, not zeroed in a pass of its own first.
+    o.vertices.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+      CPOLVertex& v = o.vertices.emplace_back();
       if (!m_in.F32(v.x, "position") || !m_in.F32(v.y, "position") || !m_in.F32(v.z, "position")) return false;
       v.x *= CPOLData::kScale;
       v.y *= CPOLData::kScale;
@@ -261,9 +292,10 @@ private:
         weights = narrow;
         if (!m_in.CheckCount(uint64_t(weights), 6, "weight count")) return false;
       }
-      v.weights.resize(size_t(weights));
+      // Read whole into the scratch list, then the four largest kept in the vertex.
+      m_weights.resize(size_t(weights));
       float sum = 0;
-      for (auto& w : v.weights) {
+      for (auto& w : m_weights) {
         if (wide) {
           if (!m_in.I32(w.boneId, "bone id")) return false;
         } else {
@@ -274,10 +306,30 @@ private:
         if (!m_in.F32(w.weight, "weight")) return false;
         sum += w.weight;
       }
-      if (!v.weights.empty() && (sum < 0.95f || sum > 1.05f) && sum > 0)
-        for (auto& w : v.weights) w.weight /= sum;
+      if (!m_weights.empty() && (sum < 0.95f || sum > 1.05f) && sum > 0)
+        for (auto& w : m_weights) w.weight /= sum;
+      KeepLargest(m_weights);
+      v.weights.Assign(m_weights);
     }
     return true;
+  }
+
+  // The pairs of the UV sets after the first (of `first` pairs), looked up ahead so the
+  // table is sized once; a set that does not fit the bytes left ends the count, and the
+  // reads that follow report it.
+  size_t LaterUVCount(int32_t first) const
+  {
+    CByteReader ahead = m_in;
+    const int sets = (m_version >= 1 ? 1 : 0) + (m_version >= 3 ? 1 : 0);
+    size_t total = 0;
+    int32_t count = first;
+    for (int set = 0; set < sets; ++set) {
+      if (8 * uint64_t(count) > ahead.Remaining() || !ahead.Skip(8 * size_t(count), "uv") ||
+          !ahead.I32(count, "uv count") || count < 0 || 8 * uint64_t(count) > ahead.Remaining())
+        break;
+      total += size_t(count);
+    }
+    return total;
   }
 
   bool UVs(CPOLObject& o, int32_t count)
@@ -289,28 +341,27 @@ private:
     return true;
   }
 
-  // At most four weights a vertex.
-  static void Finish(CPOLObject& o)
+  // More than four weights: the four largest, normalised, in order of size.
+  static void KeepLargest(std::vector<CPOLWeight>& weights)
   {
-    for (auto& v : o.vertices) {
-      if (v.weights.size() < 5) continue;
-      // Total order for the sort: a NaN weight counts as the smallest.
-      const auto value = [](const CPOLWeight& w) {
-        return std::isnan(w.weight) ? -std::numeric_limits<float>::infinity() : w.weight;
-      };
-      std::stable_sort(v.weights.begin(), v.weights.end(),
-                       [&](const CPOLWeight& a, const CPOLWeight& b) { return value(a) > value(b); });
-      v.weights.resize(4);
-      float sum = 0;
-      for (const auto& w : v.weights) sum += w.weight;
-      const float scale = 1.0f / sum;
-      for (auto& w : v.weights) w.weight *= scale;
-    }
+    if (weights.size() <= CPOLWeights::kMax) return;
+    // Total order for the sort: a NaN weight counts as the smallest.
+    const auto value = [](const CPOLWeight& w) {
+      return std::isnan(w.weight) ? -std::numeric_limits<float>::infinity() : w.weight;
+    };
+    std::stable_sort(weights.begin(), weights.end(),
+                     [&](const CPOLWeight& a, const CPOLWeight& b) { return value(a) > value(b); });
+    weights.resize(CPOLWeights::kMax);
+    float sum = 0;
+    for (const auto& w : weights) sum += w.weight;
+    const float scale = 1.0f / sum;
+    for (auto& w : weights) w.weight *= scale;
   }
 
   CByteReader& m_in;
   uint32_t m_version;
   float& m_maxSquared;
+  std::vector<CPOLWeight> m_weights;  // the vertex being read
 };
 
 // True when following parents from any bone never comes back to a bone already on the path.
@@ -417,6 +468,12 @@ bool CPOLData::Load(std::span<const uint8_t> bytes, const ErrorReporter& report)
   return true;
 }
 
+void CPOLWeights::Assign(std::span<const CPOLWeight> weights)
+{
+  m_count = uint32_t(std::min(weights.size(), kMax));
+  std::copy_n(weights.begin(), m_count, m_items);
+}
+
 const CPOLVertex* CPOLData::GetVertex(int object, int vertex) const
 {
   if (object < 0 || object >= GetObjectCount()) return nullptr;
@@ -444,14 +501,28 @@ bool CPOLFaces::Read(size_t i, CPOLFace& face) const
   return ReadFaceRecord(in, m_layout, face, tables) && ApplyFaceTables(in, tables, m_colours, m_alphas, m_extras, face);
 }
 
-int32_t CPOLFaces::SubMaterial(size_t i) const
+void CPOLFaces::Prefetch(size_t i) const
 {
-  if (i >= m_order.size()) return 0;
-  const size_t end = (size_t(m_order[i].second) + 1) * m_recordSize;
+  if (i >= m_order.size()) return;
+  const uint8_t* record = m_records.data() + size_t(m_order[i].second) * m_recordSize;
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + m_recordSize - 1);
+}
+
+int32_t CPOLFaces::RecordSubMaterial(size_t record) const
+{
+  const size_t end = (record + 1) * m_recordSize;
   CByteReader in(m_records.subspan(end - 4, 4), {}, m_offset + end - 4);
   int32_t subMaterial = 0;
   in.I32(subMaterial, "sub-material index");
   return subMaterial;
+}
+
+std::map<int32_t, size_t> CPOLFaces::CountSubMaterials() const
+{
+  std::map<int32_t, size_t> counts;
+  for (size_t record = 0; record < m_order.size(); ++record) ++counts[RecordSubMaterial(record)];
+  return counts;
 }
 
 std::optional<CPOLFace> CPOLData::GetFace(int object, int face) const

@@ -14,6 +14,7 @@
 // outlive the reader.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,9 +57,29 @@ struct CPOLWeight {
   float weight = 0.0f;
 };
 
+// A vertex's weights, at most four (the load keeps the four largest), held in place.
+class CPOLWeights {
+public:
+  static constexpr size_t kMax = 4;
+
+  size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  const CPOLWeight& operator[](size_t i) const { return m_items[i]; }
+  CPOLWeight* begin() { return m_items; }
+  CPOLWeight* end() { return m_items + m_count; }
+  const CPOLWeight* begin() const { return m_items; }
+  const CPOLWeight* end() const { return m_items + m_count; }
+  // Keeps the first min(kMax, weights.size()) of `weights`.
+  void Assign(std::span<const CPOLWeight> weights);
+
+private:
+  CPOLWeight m_items[kMax];
+  uint32_t m_count = 0;
+};
+
 struct CPOLVertex {
   float x = 0, y = 0, z = 0;  // scaled
-  std::vector<CPOLWeight> weights;
+  CPOLWeights weights;
 };
 
 struct CPOLFace {
@@ -90,11 +111,17 @@ public:
   bool empty() const { return m_order.empty(); }
   // Face i in key order; false, `face` unspecified, when i >= size().
   bool Read(size_t i, CPOLFace& face) const;
-  // The sub-material index of face i in key order (0 when i >= size()).
-  int32_t SubMaterial(size_t i) const;
+  // Starts bringing face i's record into the cache, for a Read soon after (nothing when
+  // i >= size()).
+  void Prefetch(size_t i) const;
+  // The number of faces of each sub-material index (counted over the records in file order).
+  std::map<int32_t, size_t> CountSubMaterials() const;
 
 private:
   friend class CPOLFaceTable;
+
+  // The sub-material index of the record'th record in file order (below size()).
+  int32_t RecordSubMaterial(size_t record) const;
 
   Layout m_layout;
   size_t m_recordSize = 0;

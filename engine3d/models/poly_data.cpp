@@ -267,6 +267,8 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       const size_t base = m_positions.size();
       for (const auto& v : o.vertices) {
         PolyPosition p{v.x, v.y, v.z, {}, {}};
+        p.bones.reserve(v.weights.size());
+        p.weights.reserve(v.weights.size());
         // A weight naming no bone moves nothing: it is dropped and the rest carry the whole.
         float sum = 0;
         for (const auto& w : v.weights)
@@ -296,7 +298,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       std::map<int32_t, Group> groups;  // by group key
       std::map<int32_t, size_t> faceCounts;
       if (multi) {
-        for (size_t i = 0; i < o.faces.size(); ++i) ++faceCounts[o.faces.SubMaterial(i)];
+        faceCounts = o.faces.CountSubMaterials();
       } else if (!o.faces.empty()) {
         faceCounts[0] = o.faces.size();
       }
@@ -320,9 +322,12 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       CPOLFace run[kRun];
       for (size_t faceIndex = 0; faceIndex < o.faces.size(); ++faceIndex) {
         const size_t slot = faceIndex % kRun;
-        if (slot == 0)
+        if (slot == 0) {
           for (size_t j = 0; j < kRun && faceIndex + j < o.faces.size(); ++j)
             if (!o.faces.Read(faceIndex + j, run[j])) return false;
+          // The next run's records are fetched while this run is turned into faces.
+          for (size_t j = kRun; j < 2 * kRun && faceIndex + j < o.faces.size(); ++j) o.faces.Prefetch(faceIndex + j);
+        }
         const CPOLFace& f = run[slot];
         const int32_t key = multi ? f.subMaterial : 0;
         CPolyFace face;

@@ -5,6 +5,16 @@
 #include <cstdint>
 
 namespace platform::system {
+namespace {
+
+// The start of the large page holding `address`.
+uintptr_t LargePageBelow(uintptr_t address) { return address & ~uintptr_t{kLargePageBytes - 1}; }
+
+// The start of the first large page at or after `address`, which lies at least a large page
+// below the top of the address space.
+uintptr_t LargePageAbove(uintptr_t address) { return LargePageBelow(address + kLargePageBytes - 1); }
+
+}  // namespace
 
 void* MapLargeBlock(size_t bytes)
 {
@@ -15,7 +25,7 @@ void* MapLargeBlock(size_t bytes)
   void* raw = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-  const uintptr_t aligned = (start + kLargePageBytes - 1) & ~uintptr_t{kLargePageBytes - 1};
+  const uintptr_t aligned = LargePageAbove(start);
   if (aligned > start) munmap(raw, aligned - start);
   const uintptr_t end = aligned + bytes;
   if (start + mapped > end) munmap(reinterpret_cast<void*>(end), start + mapped - end);
@@ -34,8 +44,8 @@ void AdviseLargePages(void* start, size_t bytes)
 {
   const auto from = reinterpret_cast<uintptr_t>(start);
   if (!start || from > UINTPTR_MAX - kLargePageBytes || bytes > UINTPTR_MAX - from) return;
-  const uintptr_t first = (from + kLargePageBytes - 1) & ~uintptr_t{kLargePageBytes - 1};
-  const uintptr_t end = (from + bytes) & ~uintptr_t{kLargePageBytes - 1};
+  const uintptr_t first = LargePageAbove(from);
+  const uintptr_t end = LargePageBelow(from + bytes);
   if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 

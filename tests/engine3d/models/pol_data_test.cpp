@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -182,29 +183,34 @@ TEST(POLData, WeightsAreNormalisedAndCutToFour)
     std::vector<tw::PolWeight> in;
     std::vector<std::pair<int, float>> out;
   } cases[] = {
-      {{{1, 0.48f}, {2, 0.48f}}, {{1, 0.48f}, {2, 0.48f}}},  // 0.96 is kept
-      {{{1, 1.5f}, {2, 0.5f}}, {{1, 0.75f}, {2, 0.25f}}},    // 2.0 is halved
       {{{1, 0.1f}, {2, 0.3f}, {3, 0.05f}, {4, 0.2f}, {5, 0.3f}, {6, 0.05f}},
        {{2, 1.0f / 3}, {5, 1.0f / 3}, {4, 2.0f / 9}, {1, 1.0f / 9}}},  // the four largest, ties in order
+      {{{1, 0.48f}, {2, 0.48f}}, {{1, 0.48f}, {2, 0.48f}}},            // 0.96 is kept
+      {{{1, 1.5f}, {2, 0.5f}}, {{1, 0.75f}, {2, 0.25f}}},              // 2.0 is halved
+      {{{3, 0.2f}, {1, 0.2f}, {4, 0.2f}, {6, 0.2f}, {2, 0.2f}}, {{3, 0.25f}, {1, 0.25f}, {4, 0.25f}, {6, 0.25f}}},
   };
-  for (uint32_t version : {1u, 4u})
-    for (const auto& c : cases) {
-      tw::PolModel m;
-      m.version = version;
-      tw::PolObject o;
-      o.vertices = {{0, 0, 0, c.in}};
-      m.objects = {o};
-      for (int b = 1; b <= 6; ++b) m.bones.push_back({"b", uint32_t(b), 0xFFFFFFFFu, {}, {1, 0, 0, 0}});
-      CPOLData pol;
-      const std::vector<uint8_t> image = tw::WritePol(m);
-      ASSERT_TRUE(pol.Load(image));
-      const auto& w = pol.GetVertex(0, 0)->weights;
-      ASSERT_EQ(w.size(), c.out.size());
+  // All cases are vertices of one object, so each vertex's weights are read after another's.
+  for (uint32_t version : {1u, 4u}) {
+    SCOPED_TRACE(version);
+    tw::PolModel m;
+    m.version = version;
+    tw::PolObject o;
+    for (const auto& c : cases) o.vertices.push_back({0, 0, 0, c.in});
+    m.objects = {o};
+    for (int b = 1; b <= 6; ++b) m.bones.push_back({"b", uint32_t(b), 0xFFFFFFFFu, {}, {1, 0, 0, 0}});
+    CPOLData pol;
+    const std::vector<uint8_t> image = tw::WritePol(m);
+    ASSERT_TRUE(pol.Load(image));
+    for (size_t v = 0; v < std::size(cases); ++v) {
+      SCOPED_TRACE(v);
+      const auto& w = pol.GetVertex(0, int(v))->weights;
+      ASSERT_EQ(w.size(), cases[v].out.size());
       for (size_t i = 0; i < w.size(); ++i) {
-        EXPECT_EQ(w[i].boneId, c.out[i].first) << i;
-        EXPECT_FLOAT_EQ(w[i].weight, c.out[i].second) << i;
+        EXPECT_EQ(w[i].boneId, cases[v].out[i].first) << i;
+        EXPECT_FLOAT_EQ(w[i].weight, cases[v].out[i].second) << i;
       }
     }
+  }
 }
 
 TEST(POLData, AVertexWithoutWeightsFailsWhenBonesExist)
@@ -301,7 +307,7 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
       f.colours[k] = bit(1), f.alphas[k] = bit(0), f.extras[k] = bit(2);
       for (int a = 0; a < 3; ++a) f.normals[k][a] = float(100 * i + 10 * size_t(k) + size_t(a));
     }
-    f.subMaterial = int32_t(i) + 40;
+    f.subMaterial = 40 + int32_t(i % 4);
     o.faces.push_back(f);
   }
   m.objects = {o};
@@ -314,7 +320,6 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
     const std::optional<CPOLFace> f = pol.GetFace(0, cases[i].placeAfterSort);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->subMaterial, written.subMaterial);
-    EXPECT_EQ(pol.GetObjects()[0].faces.SubMaterial(size_t(cases[i].placeAfterSort)), written.subMaterial);
     for (int k = 0; k < 3; ++k) {
       EXPECT_EQ(f->vertices[k], written.vertices[k]);
       for (int set = 0; set < 3; ++set) EXPECT_EQ(f->uv[set][k], written.uv[set][k]);
@@ -325,8 +330,50 @@ TEST(POLData, SortedFacesKeepEveryFieldOfTheirRecord)
       EXPECT_EQ(f->normals[k].z, written.normals[k][2]);
     }
   }
+  EXPECT_EQ(pol.GetObjects()[0].faces.CountSubMaterials(),
+            (std::map<int32_t, size_t>{{40, 2}, {41, 2}, {42, 1}, {43, 1}}));
   EXPECT_EQ(pol.GetFace(0, 5)->sortKey, std::numeric_limits<float>::infinity());
   EXPECT_FLOAT_EQ(pol.GetFace(0, 4)->sortKey, 5 * kScale);
+}
+
+// Many faces over keys of every sign and size, with ties, zeros of both signs and the
+// infinities: the order is that of a stable sort by key, as < and == compare floats.
+TEST(POLData, FacesOfManyKeysAreOrderedByKeyThenFileOrder)
+{
+  tw::PolModel m;
+  tw::PolObject o;
+  o.uvA = {0, 0};
+  const float inf = std::numeric_limits<float>::infinity();
+  const float special[] = {0.0f, -0.0f, inf, -inf, 1e-30f, -1e-30f, 3.0f, -3.0f};
+  uint32_t seed = 12345;
+  for (int v = 0; v < 3000; ++v) {
+    seed = seed * 1664525u + 1013904223u;
+    const float y = v % 7 == 0 ? special[(seed >> 8) % std::size(special)]
+                               : std::ldexp(float(int32_t((seed >> 8) % 8192) - 4096), int(seed % 60) - 30);
+    o.vertices.push_back({0, y, 0, {}});
+  }
+  for (int i = 0; i < 5000; ++i) {
+    tw::PolFace f;
+    for (int k = 0; k < 3; ++k) f.vertices[k] = (i * 7 + k * 13) % 3000;
+    f.subMaterial = i;
+    o.faces.push_back(f);
+  }
+  m.objects = {o};
+  CPOLData pol;
+  const std::vector<uint8_t> image = tw::WritePol(m);
+  ASSERT_TRUE(pol.Load(image));
+  std::vector<std::pair<float, int32_t>> want;
+  for (int i = 0; i < 5000; ++i) {
+    float key = inf;
+    for (int k = 0; k < 3; ++k) key = std::min(key, pol.GetVertex(0, (i * 7 + k * 13) % 3000)->y);
+    want.emplace_back(key, i);
+  }
+  std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t j = 0; j < want.size(); ++j) {
+    const std::optional<CPOLFace> f = pol.GetFace(0, int(j));
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->subMaterial, want[j].second) << j;
+  }
 }
 
 TEST(POLData, DamagedFilesFail)
