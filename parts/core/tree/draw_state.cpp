@@ -208,6 +208,29 @@ void SDrawState::InheritAndApply(const SDrawState& parent, const SPartValues& pa
   m_appliedInputs = inputs;
 }
 
+void SDrawState::InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part)
+{
+  const TransformInputs inputs = InputsOf(part);
+  const uint64_t parentSerial = parent.m_transform->GetSerial();
+  const bool kept = m_transform->GetSerial() == m_appliedSerial && parentSerial == m_inheritedSerial &&
+                    inputs == m_appliedInputs;
+  if (this == &parent || kept || m_transform->RefCount() != 1) {
+    InheritAndApply(parent, part);
+    return;
+  }
+  m_transform->AssignPushedAffine(
+      *parent.m_transform,
+      STransformStack::MakeStep(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
+                                part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
+                                part.verticalFlip));
+  CopyValues(parent);
+  SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
+  ApplyPartValues(part);
+  m_inheritedSerial = parentSerial;
+  m_appliedSerial = m_transform->GetSerial();
+  m_appliedInputs = inputs;
+}
+
 SDrawState::ValuesKey SDrawState::KeyOfValues() const
 {
   const uint32_t flags = (m_show ? 1u : 0u) | (m_messageWindowShown ? 2u : 0u);

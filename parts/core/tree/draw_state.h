@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "foundation/common/interface.h"
+#include "parts/core/geometry/transform_stack.h"
 #include "parts/core/tree/kept_check.h"
-#include "parts/core/tree/transform_stack.h"
 
 namespace parts::core {
 

@@ -10,10 +10,10 @@
 
 #include "foundation/common/ref_forms.h"
 #include "parts/core/events/event_subject.h"
+#include "parts/core/geometry/part_blocks.h"
 #include "parts/core/geometry/part_geometry.h"
 #include "parts/core/tree/draw_state.h"
 #include "parts/core/tree/host.h"
-#include "parts/core/tree/part_blocks.h"
 #include "parts/core/tree/part_model.h"
 #include "parts/core/tree/part_tree.h"
 #include "parts/core/tree/part_view.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "parts/core/tree/affine_steps.h"
+#include "parts/core/geometry/affine_steps.h"
 #include "parts/core/tree/draw_state.h"
 
 namespace affine_steps_test {
