@@ -16,7 +16,7 @@
 #include "bench/output_check.h"
 #include "bench/ratio_reporter.h"
 #include "parts/controls/message_window_view.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_surface.h"
 #include "parts/sprites/text_sprite.h"

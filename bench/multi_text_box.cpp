@@ -20,7 +20,7 @@
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/multi_text_box_view.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_surface.h"
 #include "parts/sprites/text_sprite.h"

@@ -23,7 +23,7 @@
 #include "bench/ratio_reporter.h"
 #include "foundation/common/id_manager.h"
 #include "foundation/math3d/math3d.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/tree/part.h"
 #include "parts/core/tree/parts_table.h"
 #include "testsupport/parts/fake_parts_host.h"

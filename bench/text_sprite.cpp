@@ -23,7 +23,7 @@
 #include "graphics/textsurface/font_pack_format.h"
 #include "graphics/textsurface/text_surface_manager.h"
 #include "graphics/textsurface/text_surfaces.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/sprite_surface.h"

@@ -34,9 +34,10 @@ set(graphics_layers
   "glrenderer"
   "viewtrans"
   "spriteengine")
-# The rooms inside parts/core/, lowest first: the geometry of points, quads and curves; the
-# events and the input a frame brings; the part tree with its update and controllers; the
-# scene with its activities and save data.
+# The rooms inside parts/core/, lowest first: the geometry of points, quads and curves,
+# the projection, the transform stacks, the draw states and the blocks parts are made in;
+# the events and the input a frame brings; the part tree with its update and controllers;
+# the scene with its activities and save data.
 set(parts_core_layers
   "geometry"
   "events"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/sprite_fuzz_common.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/gauge_sprite.h"
 #include "parts/sprites/loop_cg_sprite.h"
 #include "parts/sprites/number_pattern.h"

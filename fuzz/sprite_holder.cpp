@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine3d/core/plugin_library.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/layer_3d_sprite.h"
 #include "parts/sprites/sprite_holder.h"
 

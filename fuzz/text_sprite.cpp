@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/sprite_fuzz_common.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/text_sprite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 
 namespace parts::controls {
 namespace {

@@ -10,7 +10,7 @@
 #include "parts/controls/control_services.h"
 #include "parts/controls/message_program.h"
 #include "parts/controls/plain_cg.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/loop_cg_sprite.h"
 
 namespace parts::controls {

@@ -10,7 +10,7 @@
 #include "parts/controls/control_services.h"
 #include "parts/controls/multi_line_edit.h"
 #include "parts/controls/text_entry_parts.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/text_chars.h"
 #include "parts/sprites/text_difference.h"

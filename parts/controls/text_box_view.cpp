@@ -9,7 +9,7 @@
 #include "parts/controls/control_keys.h"
 #include "parts/controls/control_services.h"
 #include "parts/controls/text_entry_parts.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/text_sprite.h"
 

@@ -18,7 +18,7 @@
 #include "foundation/math/rand521.h"
 #include "foundation/math3d/math3d.h"
 #include "parts/core/geometry/bezier_walk.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/flat/flat_data.h"
 #include "parts/flat/flat_items.h"
 

@@ -14,7 +14,7 @@
 
 #include "foundation/common/rect.h"
 #include "foundation/common/ref_forms.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/flat/flat_data.h"
 #include "parts/flat/flat_layer_view.h"
 #include "parts/sprites/sprite_surface.h"

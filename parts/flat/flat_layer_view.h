@@ -9,7 +9,7 @@
 
 #include "foundation/common/interface.h"
 #include "foundation/common/ref_forms.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/flat/flat_data.h"
 #include "parts/sprites/parts_sound.h"
 #include "parts/sprites/sprite_surface.h"

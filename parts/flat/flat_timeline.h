@@ -8,7 +8,7 @@
 
 #include "foundation/common/ref_forms.h"
 #include "foundation/fileimage/byte_reader.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 
 namespace parts::flat {
 

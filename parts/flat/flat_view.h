@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/common/ref_forms.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/geometry/projection.h"
-#include "parts/core/tree/draw_state.h"
 #include "parts/flat/flat_data.h"
 #include "parts/flat/flat_layer_view.h"
 

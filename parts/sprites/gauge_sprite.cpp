@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "foundation/common/sjis.h"
-#include "parts/core/tree/transform_stack.h"
+#include "parts/core/geometry/transform_stack.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/dump_text.h"
 

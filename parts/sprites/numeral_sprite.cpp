@@ -5,7 +5,7 @@
 #include "foundation/common/saturate.h"
 #include "foundation/common/sjis.h"
 #include "parts/core/geometry/part_geometry.h"
-#include "parts/core/tree/transform_stack.h"
+#include "parts/core/geometry/transform_stack.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/number_pattern.h"
 #include "parts/sprites/sprite_services.h"

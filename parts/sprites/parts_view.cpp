@@ -146,7 +146,8 @@ bool CGUIPartsView::HitTest(int32_t x, int32_t y, int32_t state) const
 {
   // Clippers may clip each other in a ring (read from data); such a chain ends unhit.
   static int clipperDepth = 0;
-  core::CGUIComponent* clipper = m_part.GetDrawState().GetClipperPart();
+  // A state names its clipper through the geometry room's interface; parts are its only kind.
+  auto* clipper = static_cast<core::CGUIComponent*>(m_part.GetDrawState().GetClipperPart());
   if (clipper && clipper != &m_part) {
     if (clipperDepth >= kMaxClipperDepth) return false;
     core::CGUIModel& model = clipper->GetModel();

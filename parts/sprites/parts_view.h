@@ -7,9 +7,9 @@
 #include <string>
 
 #include "foundation/common/ref_forms.h"
+#include "parts/core/geometry/part_blocks.h"
 #include "parts/core/tree/component_types.h"
 #include "parts/core/tree/part.h"
-#include "parts/core/tree/part_blocks.h"
 #include "parts/core/tree/part_view.h"
 #include "parts/core/tree/parts_controller.h"
 #include "parts/sprites/cg_detection_sprite.h"

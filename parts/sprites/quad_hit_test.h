@@ -5,7 +5,7 @@
 // (either half's doubled area below 0.0001) is never hit.
 #include <cstdint>
 
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 
 namespace parts::sprites {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/common/sjis.h"
 #include "foundation/format/format.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/dump_text.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/common/interface.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 
 namespace parts::sprites {
 

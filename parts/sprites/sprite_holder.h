@@ -11,7 +11,7 @@
 #include "foundation/common/ref_forms.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/cg_sprite.h"
 #include "parts/sprites/parts_sound.h"
 #include "parts/sprites/sprite.h"

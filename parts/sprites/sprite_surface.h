@@ -15,8 +15,8 @@
 #include "contracts/graphics/surface.h"
 #include "foundation/common/interface.h"
 #include "graphics/spriteengine/sprite.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/geometry/screen_projection.h"
-#include "parts/core/tree/draw_state.h"
 #include "parts/sprites/quad_hit_test.h"
 #include "parts/sprites/surface_area.h"
 

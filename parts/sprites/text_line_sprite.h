@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "foundation/common/interface.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/char_property.h"
 #include "parts/sprites/sprite_surface.h"
 #include "parts/sprites/surface_area.h"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "foundation/common/saturate.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/geometry/part_geometry.h"
-#include "parts/core/tree/draw_state.h"
 #include "parts/sprites/sprite_services.h"
 
 namespace parts::sprites {

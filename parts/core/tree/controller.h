@@ -11,7 +11,7 @@
 
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/tree/input_controller.h"
 #include "parts/core/tree/parts_table.h"
 #include "parts/core/tree/z_sort.h"

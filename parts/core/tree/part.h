@@ -10,10 +10,10 @@
 
 #include "foundation/common/ref_forms.h"
 #include "parts/core/events/event_subject.h"
+#include "parts/core/geometry/draw_state.h"
+#include "parts/core/geometry/part_blocks.h"
 #include "parts/core/geometry/part_geometry.h"
-#include "parts/core/tree/draw_state.h"
 #include "parts/core/tree/host.h"
-#include "parts/core/tree/part_blocks.h"
 #include "parts/core/tree/part_model.h"
 #include "parts/core/tree/part_tree.h"
 #include "parts/core/tree/part_view.h"
@@ -49,7 +49,7 @@ struct SChildOffsets {
 // A part observes its view and passes every event on to its own observers (the scene's
 // message list among them) with itself as sender.
 // Final: a part's address is its block's, which its plain view may be placed beside.
-class CGUIComponent final : public common::CPlainRefCount<IInterface>, public IEventObserver {
+class CGUIComponent final : public common::CPlainRefCount<IClipperPart>, public IEventObserver {
 public:
   // A part of a table (owner null) or a part a control makes for itself (number 1). It
   // starts as a plain part; `withView` false leaves the view out for a part whose record
@@ -175,7 +175,7 @@ public:
   bool IsSizedComponentType() const;
 
   // The drawable of this part as an alpha clipper (none from the plain view stand-in).
-  IInterface* GetClipperDrawable() const { return m_view ? m_view->GetClipperDrawable() : nullptr; }
+  IInterface* GetClipperDrawable() const override { return m_view ? m_view->GetClipperDrawable() : nullptr; }
   void SetAlphaClipper(int32_t number);
 
   // The binary envelope: model record, int32 view type (0..14), view record.

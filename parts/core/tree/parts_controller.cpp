@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "foundation/math/float_to_int.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/tree/part.h"
 
 namespace parts::core {

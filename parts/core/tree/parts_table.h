@@ -14,8 +14,8 @@
 #include "foundation/common/id_manager.h"
 #include "foundation/fileimage/analyser.h"
 #include "foundation/fileimage/maker.h"
+#include "parts/core/geometry/part_blocks.h"
 #include "parts/core/tree/host.h"
-#include "parts/core/tree/part_blocks.h"
 
 namespace parts::core {
 

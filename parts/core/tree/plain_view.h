@@ -4,7 +4,7 @@
 // the holder's envelope (clip flag, slot count 4, the kind of each slot) without the
 // sprites' own records.
 #include "foundation/common/ref_forms.h"
-#include "parts/core/tree/part_blocks.h"
+#include "parts/core/geometry/part_blocks.h"
 #include "parts/core/tree/part_view.h"
 
 namespace parts::core {

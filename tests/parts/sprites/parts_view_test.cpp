@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "datafiles/definitions/reader.h"
+#include "parts/core/geometry/part_blocks.h"
 #include "parts/core/tree/part.h"
-#include "parts/core/tree/part_blocks.h"
 #include "parts/core/tree/parts_table.h"
 #include "parts/sprites/sprite_kinds.h"
 #include "sprites_fixture.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/geometry/part_geometry.h"
-#include "parts/core/tree/draw_state.h"
 #include "sprites_fixture.h"
 
 namespace sprites_test {

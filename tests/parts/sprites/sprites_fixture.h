@@ -12,7 +12,7 @@
 #include "graphics/graph/graph.h"
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/spriteengine/sprite.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/tree/plain_view_maker.h"
 #include "parts/sprites/parts_view.h"
 #include "parts/sprites/sprite_services.h"

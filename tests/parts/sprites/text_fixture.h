@@ -17,7 +17,7 @@
 #include "graphics/spriteengine/scene_renderer.h"
 #include "graphics/spriteengine/sprite.h"
 #include "graphics/surfacefactory/surface_factory.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 #include "parts/sprites/glyph_source.h"
 #include "parts/sprites/sprite_services.h"
 #include "parts/sprites/text_chars.h"

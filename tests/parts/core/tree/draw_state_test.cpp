@@ -7,9 +7,9 @@
 #include <cstring>
 #include <functional>
 
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/geometry/part_geometry.h"
 #include "parts/core/geometry/screen_projection.h"
-#include "parts/core/tree/draw_state.h"
 #include "parts/core/tree/z_sort.h"
 
 using namespace parts::core;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "parts/core/geometry/draw_state.h"
 #include "parts/core/geometry/part_geometry.h"
 #include "parts/core/geometry/screen_projection.h"
-#include "parts/core/tree/draw_state.h"
 
 using namespace parts::core;
 

@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
+#include "parts/core/geometry/part_blocks.h"
 #include "parts/core/tree/part.h"
-#include "parts/core/tree/part_blocks.h"
 #include "parts/core/tree/parts_table.h"
 #include "parts/core/tree/plain_view.h"
 #include "tests/parts/core/parts_fixture.h"

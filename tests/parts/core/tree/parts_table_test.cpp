@@ -260,7 +260,8 @@ TEST(PartsTableOutliving, PartsHeldElsewhereForgetTheTableWhenItGoes)
   EXPECT_EQ(table->GetClippers().at(1), 4);  // parts 2 to 5 still clip with part 1
 
   table.reset();
-  for (CGUIComponent* part : {inTable.Get(), earlier.Get(), afterUpdate.Get(), clipped.GetClipperPart()}) {
+  for (CGUIComponent* part :
+       {inTable.Get(), earlier.Get(), afterUpdate.Get(), static_cast<CGUIComponent*>(clipped.GetClipperPart())}) {
     SCOPED_TRACE(part->GetNumber());
     EXPECT_EQ(part->GetTable(), nullptr);
     EXPECT_EQ(part->GetParent(), nullptr);

@@ -14,8 +14,8 @@
 
 #include "foundation/common/ref_forms.h"
 #include "foundation/math3d/math3d.h"
+#include "parts/core/geometry/part_blocks.h"
 #include "parts/core/geometry/projection.h"
-#include "parts/core/tree/part_blocks.h"
 
 namespace parts::core {
 

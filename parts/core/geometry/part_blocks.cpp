@@ -1,4 +1,4 @@
-#include "parts/core/tree/part_blocks.h"
+#include "parts/core/geometry/part_blocks.h"
 
 #include <atomic>
 #include <cstdint>

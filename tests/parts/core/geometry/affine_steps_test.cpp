@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "parts/core/tree/affine_steps.h"
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/affine_steps.h"
+#include "parts/core/geometry/draw_state.h"
 
 namespace affine_steps_test {
 namespace {

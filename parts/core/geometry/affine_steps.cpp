@@ -1,11 +1,10 @@
-#include "parts/core/tree/affine_steps.h"
+#include "parts/core/geometry/affine_steps.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "parts/core/geometry/float_lanes.h"
-#include "parts/core/tree/draw_state.h"
 
 namespace parts::core {
 namespace {
@@ -130,29 +129,6 @@ void STransformStack::AssignPushedAffine(const STransformStack& parent, const ST
     m_steps.PushBack(step);
   }
   Touch();
-}
-
-void SDrawState::InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part)
-{
-  const TransformInputs inputs = InputsOf(part);
-  const uint64_t parentSerial = parent.m_transform->GetSerial();
-  const bool kept = m_transform->GetSerial() == m_appliedSerial && parentSerial == m_inheritedSerial &&
-                    inputs == m_appliedInputs;
-  if (this == &parent || kept || m_transform->RefCount() != 1) {
-    InheritAndApply(parent, part);
-    return;
-  }
-  m_transform->AssignPushedAffine(
-      *parent.m_transform,
-      STransformStack::MakeStep(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
-                                part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
-                                part.verticalFlip));
-  CopyValues(parent);
-  SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
-  ApplyPartValues(part);
-  m_inheritedSerial = parentSerial;
-  m_appliedSerial = m_transform->GetSerial();
-  m_appliedInputs = inputs;
 }
 
 }  // namespace parts::core

@@ -1,4 +1,4 @@
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 
 #include <bit>
 #include <cstring>
@@ -7,7 +7,6 @@
 
 #include "foundation/math/float_to_int.h"
 #include "parts/core/geometry/part_geometry.h"
-#include "parts/core/tree/part.h"
 
 namespace parts::core {
 
@@ -149,7 +148,7 @@ STransformStack& SDrawState::MakeTransformUnique()
   return *m_transform;
 }
 
-void SDrawState::ReplaceClipper(CGUIComponent* part, IInterface* drawable)
+void SDrawState::ReplaceClipper(IClipperPart* part, IInterface* drawable)
 {
   m_serial = 0;
   if (part) part->AddRef();
@@ -208,6 +207,29 @@ void SDrawState::InheritAndApply(const SDrawState& parent, const SPartValues& pa
   m_appliedInputs = inputs;
 }
 
+void SDrawState::InheritAndApplyAffine(const SDrawState& parent, const SPartValues& part)
+{
+  const TransformInputs inputs = InputsOf(part);
+  const uint64_t parentSerial = parent.m_transform->GetSerial();
+  const bool kept = m_transform->GetSerial() == m_appliedSerial && parentSerial == m_inheritedSerial &&
+                    inputs == m_appliedInputs;
+  if (this == &parent || kept || m_transform->RefCount() != 1) {
+    InheritAndApply(parent, part);
+    return;
+  }
+  m_transform->AssignPushedAffine(
+      *parent.m_transform,
+      STransformStack::MakeStep(part.x, part.y, part.magnificationX, part.magnificationY, part.rotationX,
+                                part.rotationY, part.rotationZ, part.originX, part.originY, part.horizontalFlip,
+                                part.verticalFlip));
+  CopyValues(parent);
+  SetClipper(parent.m_clipperPart, parent.m_clipperDrawable);
+  ApplyPartValues(part);
+  m_inheritedSerial = parentSerial;
+  m_appliedSerial = m_transform->GetSerial();
+  m_appliedInputs = inputs;
+}
+
 SDrawState::ValuesKey SDrawState::KeyOfValues() const
 {
   const uint32_t flags = (m_show ? 1u : 0u) | (m_messageWindowShown ? 2u : 0u);
@@ -240,7 +262,7 @@ void SDrawState::UpdateChangedFrom(const SDrawState& parent, const SPartValues& 
     return;
   }
   const ValuesKey values = KeyOfValues();
-  CGUIComponent* const clipperPart = m_clipperPart;
+  IClipperPart* const clipperPart = m_clipperPart;
   IInterface* const clipperDrawable = m_clipperDrawable;
   const uint64_t transform = m_transform->GetSerial();
   InheritAndApply(parent, part);
@@ -287,7 +309,7 @@ void SDrawState::ApplyPartValues(const SPartValues& part)
   m_areaY = part.areaY;
   m_areaWidth = part.areaWidth;
   m_areaHeight = part.areaHeight;
-  CGUIComponent* clipper = part.clipper ? part.clipper : m_clipperPart;
+  IClipperPart* clipper = part.clipper ? part.clipper : m_clipperPart;
   SetClipper(clipper, clipper ? clipper->GetClipperDrawable() : nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "parts/core/tree/transform_stack.h"
+#include "parts/core/geometry/transform_stack.h"
 
 #include <atomic>
 #include <cstddef>

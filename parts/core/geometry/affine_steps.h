@@ -10,7 +10,7 @@
 // not finite is not finite itself, so the caller works such steps out in full.
 #include "foundation/math3d/math3d.h"
 #include "parts/core/geometry/projection.h"
-#include "parts/core/tree/transform_stack.h"
+#include "parts/core/geometry/transform_stack.h"
 
 namespace parts::core {
 

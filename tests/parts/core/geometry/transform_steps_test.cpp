@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "parts/core/tree/transform_stack.h"
+#include "parts/core/geometry/transform_stack.h"
 
 using namespace parts::core;
 

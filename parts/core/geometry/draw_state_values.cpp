@@ -1,4 +1,4 @@
-#include "parts/core/tree/draw_state.h"
+#include "parts/core/geometry/draw_state.h"
 
 namespace parts::core {
 

@@ -9,14 +9,13 @@
 #include <cstdint>
 
 #include "foundation/common/interface.h"
-#include "parts/core/tree/kept_check.h"
-#include "parts/core/tree/transform_stack.h"
+#include "parts/core/geometry/clipper_part.h"
+#include "parts/core/geometry/kept_check.h"
+#include "parts/core/geometry/transform_stack.h"
 
 namespace parts::core {
 
-class CGUIComponent;
-
-// The values one part adds to the state it inherits (see CGUIComponent::Update).
+// The values one part adds to the state it inherits (a part makes them in its update).
 struct SPartValues {
   float x = 0.0f;
   float y = 0.0f;
@@ -37,7 +36,7 @@ struct SPartValues {
   int32_t textureFiltering = 1;
   int32_t alpha = 255;
   bool show = true;
-  CGUIComponent* clipper = nullptr;  // not owned
+  IClipperPart* clipper = nullptr;  // not owned
 };
 
 // Which inherited components ResetInherited keeps.
@@ -128,10 +127,10 @@ struct SDrawState {
     if (m_transform && CPartBlocks::EndBesideIfLast(block, m_transform)) m_transform = nullptr;
   }
 
-  CGUIComponent* GetClipperPart() const { return m_clipperPart; }
+  IClipperPart* GetClipperPart() const { return m_clipperPart; }
   IInterface* GetClipperDrawable() const { return m_clipperDrawable; }
   // Each adds its own reference and releases the one held before.
-  void SetClipper(CGUIComponent* part, IInterface* drawable)
+  void SetClipper(IClipperPart* part, IInterface* drawable)
   {
     if (part != m_clipperPart || drawable != m_clipperDrawable) ReplaceClipper(part, drawable);
   }
@@ -139,7 +138,7 @@ struct SDrawState {
 private:
   // What the kept case of UpdateFrom and a sprite's kept check read lies first, together.
   STransformStack* m_transform = nullptr;
-  CGUIComponent* m_clipperPart = nullptr;
+  IClipperPart* m_clipperPart = nullptr;
   IInterface* m_clipperDrawable = nullptr;
   // The content's serial and the transform serial it was given with (see GetSerial); the
   // parent's serial of the last UpdateFrom.
@@ -256,7 +255,7 @@ private:
   void CopyValues(const SDrawState& other);
   // ApplyPart without the transform.
   void ApplyPartValues(const SPartValues& part);
-  void ReplaceClipper(CGUIComponent* part, IInterface* drawable);
+  void ReplaceClipper(IClipperPart* part, IInterface* drawable);
   void ReleaseAll();
 
   // A new stack holding `from`'s transform, beside m_home when there is room.
