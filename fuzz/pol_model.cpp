@@ -21,8 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       for (const auto& face : mesh->faces)
         for (const auto& corner : face.corners) {
           std::vector<int32_t> slots;
-          for (int32_t bone : corner.bones)
-            if (bone >= 0) slots.push_back(bone);
+          const auto& positions = model->GetPositions();
+          if (corner.position >= 0 && size_t(corner.position) < positions.size())
+            for (int32_t bone : positions[size_t(corner.position)].bones)
+              if (bone >= 0 && slots.size() < 4) slots.push_back(bone);
           list.Add(CWriteVertex(&corner, slots));
         }
     std::vector<uint8_t> vertices(list.GetCount() * model_vertex::kSize);

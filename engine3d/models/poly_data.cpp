@@ -348,8 +348,6 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
             c.uv[set][0] = o.uvs[2 * size_t(uv)];
             c.uv[set][1] = o.uvs[2 * size_t(uv) + 1] + 1.0f;
           }
-          const auto& bones = m_positions[size_t(c.position)].bones;
-          for (size_t b = 0; b < 4 && b < bones.size(); ++b) c.bones[b] = bones[b];
         }
         Group& g = groups[key];
         if (!g.mesh) {
@@ -653,7 +651,7 @@ std::string CPolyData::DumpInfo() const
     text += Format(common::SJIS(" \"%s\" 統合(%d)\n    Mat(%2d, %2d), Alpha(%d), Sprite(%d), UVWrap(%d), "
                                 "使用ボーン数 = %3d, ポリゴン数 = %4d\n"),
                    m->name, m->mergeCount, m->material, m->subMaterial, m->alphaBlending ? 1 : 0, m->sprite ? 1 : 0,
-                   m->WrapsUV() ? 1 : 0, m->CountUsedBones(), int(m->faces.size()));
+                   m->WrapsUV() ? 1 : 0, m->CountUsedBones(m_positions), int(m->faces.size()));
   }
   return text;
 }

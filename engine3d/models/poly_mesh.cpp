@@ -128,13 +128,16 @@ bool CPolyMesh::WrapsUV() const
   return false;
 }
 
-int CPolyMesh::CountUsedBones() const
+int CPolyMesh::CountUsedBones(const std::vector<PolyPosition>& positions) const
 {
   std::set<int32_t> used;
   for (const auto& f : faces)
-    for (const auto& c : f.corners)
-      for (int32_t b : c.bones)
-        if (b >= 0) used.insert(b);
+    for (const auto& c : f.corners) {
+      if (c.position < 0 || size_t(c.position) >= positions.size()) continue;
+      const auto& bones = positions[size_t(c.position)].bones;
+      for (size_t b = 0; b < 4 && b < bones.size(); ++b)
+        if (bones[b] >= 0) used.insert(bones[b]);
+    }
   return int(used.size());
 }
 

@@ -17,9 +17,8 @@ class CPolyMaterialList;
 struct CPolyVertex {
   int32_t position = -1;      // into the model's position table
   int32_t renderVertex = -1;  // into the model's render vertex table
-  int32_t bones[4] = {-1, -1, -1, -1};
-  uint32_t colour = 0;  // ARGB
-  float uv[3][2] = {};  // the three UV sets; V of every set already moved by +1.0
+  uint32_t colour = 0;        // ARGB
+  float uv[3][2] = {};        // the three UV sets; V of every set already moved by +1.0
   uint8_t extra = 0;
 };
 
@@ -55,8 +54,9 @@ public:
   void ResetSettings(const CPolyMaterial* material);
   // 1 when any corner's first-set U or V lies outside the open interval 0..1.
   bool WrapsUV() const;
-  // The number of distinct bones the corners carry.
-  int CountUsedBones() const;
+  // The number of distinct bones the corners carry: the first four of each corner's
+  // position.
+  int CountUsedBones(const std::vector<PolyPosition>& positions) const;
 
   std::string name;
   int32_t material;

@@ -314,8 +314,8 @@ TEST(PolyData, WeightsOfUnknownBonesAreDropped)
   EXPECT_TRUE(p[2].bones.empty());
   const auto& mesh = *model->GetMeshes()[0];
   EXPECT_EQ(mesh.bones, (std::vector<int32_t>{0, 1}));
-  EXPECT_EQ(mesh.faces[0].corners[0].bones[0], -1);  // vertex 2: no bone left
-  EXPECT_EQ(mesh.faces[0].corners[2].bones[1], 0);
+  EXPECT_TRUE(p[size_t(mesh.faces[0].corners[0].position)].bones.empty());  // vertex 2: no bone left
+  EXPECT_EQ(p[size_t(mesh.faces[0].corners[2].position)].bones[1], 0);
 }
 
 TEST(PolyData, BoneIndicesBeyondThePaletteTableFail)
