@@ -3,8 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cassert>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <span>
 #include <string>
@@ -28,11 +28,11 @@ const char* DataMessage() { return common::SJIS("外部定義ファイル\nデ�
 const char* RecordMessage() { return common::SJIS("外部定義ファイル\nデータの読み込みに失敗しました。【%s】"); }
 
 // Smallest encoded sizes, used to refuse counts that cannot fit before allocating for them.
-constexpr uint64_t kMinCellBytes = 8;       // type + smallest value
-constexpr uint64_t kMinElementBytes = 12;   // type + reserved word + smallest value
-constexpr uint64_t kMinColumnBytes = 16;    // type, name length, has-default, key
-constexpr uint64_t kMinChildBytes = 12;     // name length, has-definition, child count
-constexpr size_t kMinRecordBytes = 16;      // type, size, name length, smallest value
+constexpr uint64_t kMinCellBytes = 8;      // type + smallest value
+constexpr uint64_t kMinElementBytes = 12;  // type + reserved word + smallest value
+constexpr uint64_t kMinColumnBytes = 16;   // type, name length, has-default, key
+constexpr uint64_t kMinChildBytes = 12;    // name length, has-definition, child count
+constexpr size_t kMinRecordBytes = 16;     // type, size, name length, smallest value
 // Rows without cells take no bytes: all of a file's together may number as many as its
 // record data has bytes, and at least this many.
 constexpr uint64_t kMinEmptyRowBudget = 4096;
@@ -57,9 +57,7 @@ bool HasPathBytes(std::string_view name)
 {
   const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
   const size_t n = name.size();
-  const auto marked = [](uint64_t word) {
-    return BytesEqualTo(word, '.') | BytesEqualTo(word, '"');
-  };
+  const auto marked = [](uint64_t word) { return BytesEqualTo(word, '.') | BytesEqualTo(word, '"'); };
   size_t i = 0;
   for (; i + 8 <= n; i += 8)
     if (marked(LoadWord(bytes + i))) return true;
@@ -72,7 +70,7 @@ bool HasPathBytes(std::string_view name)
 
 // A length word and the field of that many bytes, left where it lies.
 [[gnu::always_inline]] inline bool TakeLengthField(CByteReader& in, std::span<const uint8_t>& out,
-                                                  std::string_view field)
+                                                   std::string_view field)
 {
   int32_t n;
   if (!in.I32(n, field)) return false;
@@ -339,7 +337,7 @@ private:
     if (children <= 0) return true;
     root->ReserveChildren(static_cast<size_t>(children));
     const size_t from = m_in.Position();
-    define.DeferTreeNodes({reinterpret_cast<uint8_t*>(Writable(m_records + from)), end - from}, children, depth + 1,
+    define.DeferTreeNodes({reinterpret_cast<uint8_t*>(Writable(m_records + from)), end - from}, children,
                           &BuildTreeNodes, m_arena);
     return m_in.Skip(end - from, "tree nodes");
   }
@@ -448,14 +446,13 @@ private:
 
   // The nodes DeferTreeNodes kept, made as ReadTree would have made them. PlainTreeEnd
   // walked every word of them at load, as PlainNodeScan, and nothing but their text values'
-  // bytes changed since: they are taken here without a second round of checks.
-  static void BuildTreeNodes(CDefineDataTree& root, std::span<uint8_t> bytes, int32_t children, int depth,
-                             CDefineArena& arena)
+  // bytes changed since: they are taken here without a second round of checks (the scan
+  // also kept them well clear of the depth cap).
+  static void BuildTreeNodes(CDefineDataTree& root, std::span<uint8_t> bytes, int32_t children, CDefineArena& arena)
   {
     CheckedNodeBuild build{bytes.data(), arena};
     build.Children(root, children);
     assert(build.at == bytes.data() + bytes.size());
-    (void)depth;  // the scan kept the nodes well clear of the depth cap
   }
 
   // The build of BuildTreeNodes: ReadChildren, ReadNodeHead and ReadValue for nodes holding

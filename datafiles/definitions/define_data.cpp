@@ -74,13 +74,12 @@ CDefineDataTree* CDefineData::GetOrCreateTree()
   return m_tree.get();
 }
 
-void CDefineData::DeferTreeNodes(std::span<uint8_t> bytes, int32_t children, int depth, TreeBuilder build,
-                                 CDefineArena& arena)
+void CDefineData::DeferTreeNodes(std::span<uint8_t> bytes, int32_t children, TreeBuilder build, CDefineArena& arena)
 {
   GetTree();
   if (children <= 0) return;
   assert(m_memory == &arena && m_tree->Memory() == &arena);
-  GetParts().tree = {bytes, children, depth, build};
+  GetParts().tree = {bytes, children, build};
   m_treePending.Set();
 }
 
@@ -88,7 +87,7 @@ void CDefineData::BuildPendingTree() const
 {
   const Parts::PendingTree& pending = m_parts->tree;
   CDefineArena& arena = *static_cast<CDefineArena*>(m_memory);
-  m_treePending.Make(arena, [&] { pending.build(*m_tree, pending.bytes, pending.children, pending.depth, arena); });
+  m_treePending.Make(arena, [&] { pending.build(*m_tree, pending.bytes, pending.children, arena); });
 }
 
 bool CDefineData::Swap(CDefineData* other)

@@ -92,12 +92,11 @@ public:
   CDefineDataTree* GetOrCreateTree();
 
   // Makes the nodes below the tree's root from stored bytes, into the root and the arena.
-  using TreeBuilder = void (*)(CDefineDataTree& root, std::span<uint8_t> bytes, int32_t children, int depth,
-                               CDefineArena& arena);
+  using TreeBuilder = void (*)(CDefineDataTree& root, std::span<uint8_t> bytes, int32_t children, CDefineArena& arena);
   // Leaves the root's `children` child nodes as bytes for `build` to make on first use (under
   // the arena's BuildLock): the caller has checked that they read. The tree must exist, and
   // the arena must be this definition's memory and keep the bytes.
-  void DeferTreeNodes(std::span<uint8_t> bytes, int32_t children, int depth, TreeBuilder build, CDefineArena& arena);
+  void DeferTreeNodes(std::span<uint8_t> bytes, int32_t children, TreeBuilder build, CDefineArena& arena);
 
   // Exchanges everything but the names.
   bool Swap(CDefineData* other);
@@ -126,7 +125,6 @@ private:
     struct PendingTree {
       std::span<uint8_t> bytes;
       int32_t children = 0;
-      int depth = 0;
       TreeBuilder build = nullptr;
     } tree;
   };

@@ -132,7 +132,7 @@ inline size_t CDefineDataTree::FirstOfHash(size_t hash) const
   if (count == 0) return 0;
 #if defined(__SSE2__)
   // Four hashes at a time, two compares at most: the block has room for the hashes read
-  // (CChildList::kScanSlots), and the bits of the slots past the count are dropped.
+  // (CChildList::Hashes), and the bits of the slots past the count are dropped.
   const __m128i want = _mm_set1_epi32(static_cast<int>(low));
   const auto matches = [&](size_t from) {
     const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hashes + from));
