@@ -3,11 +3,10 @@
 // tables of 10,000 rows), against inflating the same chunk alone, warm and on a trimmed
 // heap (both sides free what they made outside the timing); the load followed by a visit of
 // every tree node and table row, which makes all the load left for first use; destroying the
-// loaded data; and
-// 1,000,000 dotted-name look-ups in the loaded reader (its trees already made), against the
-// same names looked up whole in a std::unordered_map. Before timing, the load must hold every
-// definition, the inflate give the whole chunk, and each dotted name find its value, the same
-// one the map holds.
+// loaded data; and 1,000,000 dotted-name look-ups in the loaded reader (its trees already
+// made), against the same names looked up whole in a std::unordered_map. Before timing, the
+// load must hold every definition, the inflate give the whole chunk, the walk reach every node,
+// row and cell, and each dotted name find its value, the same one the map holds.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -114,22 +113,6 @@ void Load(const std::vector<uint8_t>& file, exfile::CDefineDataFactory& factory,
   if (!exfile::CEXBinaryAnalyser(&log).Parse(file.data(), file.size(), factory)) state.SkipWithError("parse failed");
 }
 
-void BM_LoadBinaryFile(benchmark::State& state)
-{
-  const std::vector<uint8_t>& file = File();
-  for (auto _ : state) {
-    Prepare(state);
-    exfile::CDefineDataFactory factory;
-    Load(file, factory, state);
-    benchmark::DoNotOptimize(factory.Count());
-    state.PauseTiming();  // destroying is measured on its own below
-    factory.Clear();
-    state.ResumeTiming();
-  }
-  state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
-}
-
 // What a walk of the whole loaded set finds: nodes, leaf values, rows and cells.
 struct Walked {
   int64_t nodes = 0, leafSum = 0, rows = 0, cells = 0;
@@ -164,21 +147,29 @@ Walked WalkAll(exfile::CDefineDataFactory& factory)
   return out;
 }
 
-// A load followed by that walk: the whole cost of a file of which everything is used.
-void BM_LoadAndWalk(benchmark::State& state)
+// Loads the file at each iteration; with `walk`, then visits everything the load left for
+// first use (WalkAll): the whole cost of a file of which everything is used.
+void TimeLoads(benchmark::State& state, bool walk)
 {
   const std::vector<uint8_t>& file = File();
   for (auto _ : state) {
     Prepare(state);
     exfile::CDefineDataFactory factory;
     Load(file, factory, state);
-    benchmark::DoNotOptimize(WalkAll(factory));
-    state.PauseTiming();
+    if (walk)
+      benchmark::DoNotOptimize(WalkAll(factory));
+    else
+      benchmark::DoNotOptimize(factory.Count());
+    state.PauseTiming();  // destroying is measured on its own below
     factory.Clear();
     state.ResumeTiming();
   }
+  state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
+
+void BM_LoadBinaryFile(benchmark::State& state) { TimeLoads(state, false); }
+void BM_LoadAndWalk(benchmark::State& state) { TimeLoads(state, true); }
 
 void BM_DestroyLoaded(benchmark::State& state)
 {
