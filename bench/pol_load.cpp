@@ -11,11 +11,9 @@
 // triangles, goal: at most 12x the time), measured between sizes that both lie beyond the
 // processor's caches (100,000 and 1,000,000; the 1,000,000 rows hold about 0.9 GB) and, for
 // comparison, between 10,000 (in the caches) and 100,000. The ratios are printed after the
-// table. Blocks over the allocator's mapping threshold (32 MB at most) come as fresh pages on
-// every run, so the 1,000,000 rows also fault in nearly all their memory while the smaller
-// rows reuse the heap (our big tables take large pages, the peer's small ones); run with
-// GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4000000000:glibc.malloc.trim_threshold=4000000000
-// to see the growth with the heap kept at every size.
+// table. The smaller rows reuse the heap at every run; at 1,000,000 our big tables take the
+// blocks of large pages the last model left, while the peer's vectors, over the allocator's
+// mapping threshold (32 MB at most), come as fresh pages the system zeroes at every run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "datafiles/definitions/define_arena.h"
 
 #include "platform/system/large_blocks.h"
+#include "platform/system/spare_blocks.h"
 
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <stdexcept>
 
 namespace exfile {
@@ -14,89 +14,20 @@ namespace {
 // Large blocks of arenas gone, kept for the next load: the standard blocks, and the blocks
 // of their own that large pieces had (a reload asks for the same sizes again). Given back,
 // they go back to the system, and the next load faults every page in again; a reload makes
-// about as much as the last load did.
-class CSpareBlocks {
-public:
-  static CSpareBlocks& Get()
-  {
-    // Never destroyed: arenas may go after static destructors have run.
-    static CSpareBlocks* spare = new CSpareBlocks;
-    return *spare;
-  }
+// about as much as the last load did. Never destroyed: arenas may go after static
+// destructors have run.
+platform::system::CSpareBlocks& SpareStandardBlocks()
+{
+  static auto* spare = new platform::system::CSpareBlocks(64 * CDefineArena::kBlockBytes);
+  return *spare;
+}
 
-  void* Take()
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_blocks.empty()) return nullptr;
-    void* block = m_blocks.back();
-    m_blocks.pop_back();
-    return block;
-  }
-
-  // Keeps what fits under the cap and gives back the rest.
-  void Give(const std::vector<void*>& blocks, size_t bytes)
-  {
-    std::lock_guard lock(m_mutex);
-    for (void* block : blocks) {
-      if (m_blocks.size() < kMaxBlocks)
-        m_blocks.push_back(block);
-      else
-        platform::system::UnmapLargeBlock(block, bytes);
-    }
-  }
-
-  // A kept block of its own for one large piece (an index, a list of a file's definitions)
-  // of exactly this many bytes; null when none is kept.
-  void* TakeSized(size_t bytes)
-  {
-    std::lock_guard lock(m_mutex);
-    for (size_t i = 0; i < m_sized.size(); ++i) {
-      if (m_sized[i].bytes != bytes) continue;
-      void* block = m_sized[i].block;
-      m_sizedBytes -= bytes;
-      m_sized.erase(m_sized.begin() + static_cast<std::ptrdiff_t>(i));
-      return block;
-    }
-    return nullptr;
-  }
-
-  // Keeps a block of its own while the kept ones stay under their cap; gives it back otherwise.
-  void GiveSized(void* block, size_t bytes)
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_sizedBytes + bytes <= kMaxSizedBytes) {
-      m_sized.push_back({block, bytes});
-      m_sizedBytes += bytes;
-    } else {
-      platform::system::UnmapLargeBlock(block, bytes);
-    }
-  }
-
-  void FreeAll(size_t bytes)
-  {
-    std::lock_guard lock(m_mutex);
-    for (void* block : m_blocks) platform::system::UnmapLargeBlock(block, bytes);
-    m_blocks.clear();
-    m_blocks.shrink_to_fit();
-    for (const Sized& sized : m_sized) platform::system::UnmapLargeBlock(sized.block, sized.bytes);
-    m_sized.clear();
-    m_sized.shrink_to_fit();
-    m_sizedBytes = 0;
-  }
-
-private:
-  static constexpr size_t kMaxBlocks = 64;
-  // Blocks of their own, of any size, kept up to this many bytes in all.
-  static constexpr size_t kMaxSizedBytes = size_t{16} << 20;
-  struct Sized {
-    void* block;
-    size_t bytes;
-  };
-  std::mutex m_mutex;
-  std::vector<void*> m_blocks;
-  std::vector<Sized> m_sized;
-  size_t m_sizedBytes = 0;
-};
+// Blocks of their own, of any size, kept up to this many bytes in all.
+platform::system::CSpareBlocks& SpareSizedBlocks()
+{
+  static auto* spare = new platform::system::CSpareBlocks(size_t{16} << 20);
+  return *spare;
+}
 
 }  // namespace
 
@@ -142,13 +73,17 @@ void CArenaTextOf<Inline>::Free(std::pmr::memory_resource* memory)
 template class CArenaTextOf<8>;
 template class CArenaTextOf<12>;
 
-void FreeSpareDefineBlocks() { CSpareBlocks::Get().FreeAll(CDefineArena::kBlockBytes); }
+void FreeSpareDefineBlocks()
+{
+  SpareStandardBlocks().FreeAll();
+  SpareSizedBlocks().FreeAll();
+}
 
 CDefineArena::~CDefineArena()
 {
-  CSpareBlocks::Get().Give(m_blocks, kBlock);
+  for (void* block : m_blocks) SpareStandardBlocks().Give(block, kBlock);
   for (void* block : m_heapBlocks) ::operator delete(block);
-  for (const Mapped& mapped : m_mappedBlocks) CSpareBlocks::Get().GiveSized(mapped.block, mapped.bytes);
+  for (const Mapped& mapped : m_mappedBlocks) SpareSizedBlocks().Give(mapped.block, mapped.bytes);
 }
 
 void* CDefineArena::Keep(size_t bytes) { return NewHeapBlock(bytes); }
@@ -170,8 +105,7 @@ void* CDefineArena::NewHeapBlock(size_t bytes)
 void* CDefineArena::NewMappedBlock(size_t bytes)
 {
   m_mappedBlocks.reserve(m_mappedBlocks.size() + 1);
-  void* block = CSpareBlocks::Get().TakeSized(bytes);
-  if (!block) block = platform::system::MapLargeBlock(bytes);
+  void* block = SpareSizedBlocks().Take(bytes);
   if (!block) throw std::bad_alloc();
   m_mappedBlocks.push_back({block, bytes});
   return block;
@@ -180,8 +114,7 @@ void* CDefineArena::NewMappedBlock(size_t bytes)
 void* CDefineArena::NewBlock()
 {
   m_blocks.reserve(m_blocks.size() + 1);
-  void* block = CSpareBlocks::Get().Take();
-  if (!block) block = platform::system::MapLargeBlock(kBlock);
+  void* block = SpareStandardBlocks().Take(kBlock);
   if (!block) throw std::bad_alloc();
   m_blocks.push_back(block);
   return block;

@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine3d/models/large_table.h"
 #include "foundation/common/sjis.h"
 #include "foundation/fileimage/byte_reader.h"
 #include "foundation/format/format.h"
@@ -132,7 +131,7 @@ public:
     // Records whose indices point into tables are read whole once, to check them; the
     // others only for the vertex indices their keys come from.
     const bool tables = !out.m_colours.empty() || layout.alphas || layout.extras;
-    ReserveTable(out.m_order, count);
+    out.m_order.reserve(count);
     for (size_t i = 0; i < count; ++i) {
       CPOLFace f;
       FaceTableIndices indices;

@@ -8,7 +8,6 @@
 
 #include "contracts/definitions/exreader.h"
 #include "engine3d/data/error_reporter.h"
-#include "engine3d/models/large_table.h"
 #include "foundation/common/path_text.h"
 #include "foundation/common/sjis.h"
 #include "foundation/common/string_wrapper.h"
@@ -27,7 +26,7 @@ class CHashedRenderVertices {
 public:
   using RenderVertex = engine3d::models::RenderVertex;
   // Starts small: only the entries of crowded positions come here, usually none.
-  explicit CHashedRenderVertices(std::vector<RenderVertex>& table) : m_table(table) { Grow(0); }
+  explicit CHashedRenderVertices(LargeTable<RenderVertex>& table) : m_table(table) { Grow(0); }
 
   static bool HasNaN(const RenderVertex& v) { return std::isnan(v.nx) || std::isnan(v.ny) || std::isnan(v.nz); }
   static bool Same(const RenderVertex& a, const RenderVertex& b)
@@ -100,7 +99,7 @@ private:
       if (s.index >= 0) Insert(s.hash, s.index);
   }
 
-  std::vector<RenderVertex>& m_table;
+  LargeTable<RenderVertex>& m_table;
   std::vector<Slot> m_slots;
   size_t m_mask = 0;
   size_t m_count = 0;
@@ -117,11 +116,11 @@ private:
 class CPolyData::RenderVertexIndex {
 public:
   // `positions` and `expected` (the entries to come) size the tables once; both may be 0.
-  RenderVertexIndex(std::vector<RenderVertex>& table, size_t positions, size_t expected)
+  RenderVertexIndex(LargeTable<RenderVertex>& table, size_t positions, size_t expected)
       : m_table(table), m_crowded(table)
   {
-    ReserveTable(m_table, table.size() + expected);
-    ReserveTable(m_next, table.size() + expected);
+    m_table.reserve(table.size() + expected);
+    m_next.reserve(table.size() + expected);
     m_next.assign(table.size(), -1);
     m_head.assign(positions, -1);
     for (size_t i = 0; i < table.size(); ++i) {
@@ -187,9 +186,9 @@ private:
     return int32_t(m_table.size() - 1);
   }
 
-  std::vector<RenderVertex>& m_table;
+  LargeTable<RenderVertex>& m_table;
   std::vector<int32_t> m_head;  // by position: the chain's latest entry
-  std::vector<int32_t> m_next;  // by entry: the position's entry before it
+  LargeTable<int32_t> m_next;  // by entry: the position's entry before it
   CHashedRenderVertices m_crowded;
 };
 
@@ -238,7 +237,7 @@ bool CPolyData::Load(std::span<const uint8_t> bytes, IEXTreeReader* definitions,
   // Every table is sized once from the counts: at most one render vertex a corner.
   size_t corners = 0, positions = 0;
   for (const auto& o : pol.GetObjects()) corners += 3 * o.faces.size(), positions += o.vertices.size();
-  ReserveTable(m_positions, positions);
+  m_positions.reserve(positions);
   RenderVertexIndex index(m_renderVertices, positions, corners);
   if (!BuildMeshes(pol, index, report)) return false;
   m_radius = std::sqrt(pol.GetMaxSquaredDistance());
@@ -251,6 +250,16 @@ bool CPolyData::Load(std::span<const uint8_t> bytes, IEXTreeReader* definitions,
   if (merge) MergeMeshes();
   return true;
 }
+
+namespace {
+
+// A vertex's bones, at most CPOLWeights::kMax, in their order; -1 after the last.
+struct CornerBones {
+  int16_t bones[CPOLWeights::kMax] = {-1, -1, -1, -1};
+};
+static_assert(CPOLWeights::kMax == 4 && CPolyData::kBoneIndexCount <= 32767);
+
+}  // namespace
 
 bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const ErrorReporter& report)
 {
@@ -265,7 +274,12 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
       const bool multi = material && !material->Children().empty();
 
       const size_t base = m_positions.size();
-      for (const auto& v : o.vertices) {
+      // Each vertex's bones again, packed, for the bone limit below: the faces reach their
+      // positions in key order, not file order, and the packed table stays in the caches
+      // where the positions do not.
+      std::vector<CornerBones> cornerBones(o.vertices.size());
+      for (size_t vi = 0; vi < o.vertices.size(); ++vi) {
+        const auto& v = o.vertices[vi];
         PolyPosition p{v.x, v.y, v.z, {}, {}};
         p.bones.reserve(v.weights.size());
         p.weights.reserve(v.weights.size());
@@ -275,6 +289,7 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
           if (w.bonePosition >= 0) {
             if (w.bonePosition >= kBoneIndexCount)
               return Report(report, common::SJIS("フェイスパックの作成に失敗しました"));
+            cornerBones[vi].bones[p.bones.size()] = int16_t(w.bonePosition);
             p.bones.push_back(w.bonePosition);
             p.weights.push_back(w.weight);
             sum += w.weight;
@@ -352,13 +367,15 @@ bool CPolyData::BuildMeshes(const CPOLData& pol, RenderVertexIndex& index, const
         Group& g = groups[key];
         if (!g.mesh) {
           g.mesh = start(key);
-          ReserveTable(g.mesh->faces, faceCounts[key]);
+          g.mesh->faces.reserve(faceCounts[key]);
         }
         const auto collect = [&] {
           added.clear();
           for (const auto& c : face.corners)
-            for (int32_t b : m_positions[size_t(c.position)].bones)
+            for (int16_t b : cornerBones[size_t(c.position) - base].bones) {
+              if (b < 0) break;
               if (!g.isUsed[size_t(b)] && std::find(added.begin(), added.end(), b) == added.end()) added.push_back(b);
+            }
         };
         collect();
         if (g.used.size() + added.size() > kBoneLimit && !g.mesh->faces.empty()) {
@@ -477,7 +494,7 @@ void CPolyData::AddTwoSidedFaces(RenderVertexIndex& index)
   for (auto& mesh : m_meshes) {
     if (!mesh || !mesh->twoSided) continue;
     const size_t count = mesh->faces.size();
-    ReserveTable(mesh->faces, 2 * count);
+    mesh->faces.reserve(2 * count);
     for (size_t i = 0; i < count; ++i) {
       CPolyFace copy = mesh->faces[i];
       for (auto& c : copy.corners) {

@@ -97,8 +97,8 @@ public:
   const std::string& GetName() const { return m_name; }
   const std::string& GetPolPath() const { return m_polPath; }
   const std::vector<std::unique_ptr<CPolyMesh>>& GetMeshes() const { return m_meshes; }
-  const std::vector<PolyPosition>& GetPositions() const { return m_positions; }
-  const std::vector<RenderVertex>& GetRenderVertices() const { return m_renderVertices; }
+  const LargeTable<PolyPosition>& GetPositions() const { return m_positions; }
+  const LargeTable<RenderVertex>& GetRenderVertices() const { return m_renderVertices; }
   const std::vector<math3d::S3D>& GetTangents() const { return m_tangents; }
   const std::vector<PolyBone>& GetBones() const { return m_bones; }
   const CPolyMaterialList& GetMaterials() const { return m_materials; }
@@ -122,8 +122,8 @@ private:
   CPolyMaterialList m_materials;
   std::vector<PolyBone> m_bones;
   std::vector<std::unique_ptr<CPolyMesh>> m_meshes;
-  std::vector<PolyPosition> m_positions;
-  std::vector<RenderVertex> m_renderVertices;
+  LargeTable<PolyPosition> m_positions;
+  LargeTable<RenderVertex> m_renderVertices;
   std::vector<math3d::S3D> m_tangents;
   float m_radius = 0;
   int m_faceCount = 0;

@@ -29,7 +29,7 @@ void CPolyMesh::ApplyNameFlags()
   twoSided = has("(both)");
 }
 
-void CPolyMesh::Finish(const std::vector<PolyPosition>& positions)
+void CPolyMesh::Finish(std::span<const PolyPosition> positions)
 {
   // Flags by bone index: the positions' bones are few and small, the corners many.
   std::vector<uint8_t> used;
@@ -128,7 +128,7 @@ bool CPolyMesh::WrapsUV() const
   return false;
 }
 
-int CPolyMesh::CountUsedBones(const std::vector<PolyPosition>& positions) const
+int CPolyMesh::CountUsedBones(std::span<const PolyPosition> positions) const
 {
   std::set<int32_t> used;
   for (const auto& f : faces)

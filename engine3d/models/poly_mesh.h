@@ -6,7 +6,10 @@
 // after that.
 #include <cstdint>
 #include <string>
+#include <span>
 #include <vector>
+
+#include "engine3d/models/large_table.h"
 
 namespace engine3d::models {
 
@@ -42,7 +45,7 @@ public:
   void SetName(const std::string& name);
   void AddFace(const CPolyFace& face) { faces.push_back(face); }
   // Appends, ascending, the distinct bones of the positions of every corner.
-  void Finish(const std::vector<PolyPosition>& positions);
+  void Finish(std::span<const PolyPosition> positions);
   bool CanMerge(const CPolyMesh& other, size_t boneLimit) const;
   // Takes the other mesh's faces and bones; the caller deletes the other mesh.
   void Merge(const CPolyMesh& other);
@@ -56,7 +59,7 @@ public:
   bool WrapsUV() const;
   // The number of distinct bones the corners carry: the first four of each corner's
   // position.
-  int CountUsedBones(const std::vector<PolyPosition>& positions) const;
+  int CountUsedBones(std::span<const PolyPosition> positions) const;
 
   std::string name;
   int32_t material;
@@ -65,7 +68,7 @@ public:
   bool thirdUV;  // also the two-material flag of the drawables
   bool sprite;
   bool skyDome = false;
-  std::vector<CPolyFace> faces;
+  LargeTable<CPolyFace> faces;
   std::vector<int32_t> bones;  // ascending
   bool shadowDrawing = true;
   bool castsShadows = true;

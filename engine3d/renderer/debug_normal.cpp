@@ -80,8 +80,8 @@ bool CDebugNormal::Create(int32_t vertexCount, IGraphEngine& graph)
   return m_buffer && m_buffer->CreateDynamic(vertexCount, kModelVertexElements, kModelVertexElementCount, 1);
 }
 
-bool CDebugNormal::Write(const std::vector<SMatrix>& bones, const std::vector<models::PolyPosition>& positions,
-                         const std::vector<models::RenderVertex>& vertices)
+bool CDebugNormal::Write(const std::vector<SMatrix>& bones, std::span<const models::PolyPosition> positions,
+                         std::span<const models::RenderVertex> vertices)
 {
   if (!m_buffer) return false;
   if (vertices.empty()) return true;

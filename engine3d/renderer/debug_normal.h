@@ -3,6 +3,7 @@
 // vertex, a line from its posed position 0.015 units along its posed normal. The skinned
 // model drawable writes it after posing and draws it in the opaque pass.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "contracts/graphics/graph_engine.h"
@@ -27,8 +28,8 @@ public:
   bool Create(int32_t vertexCount, IGraphEngine& graph);
   // Poses every render vertex with the bone matrices. False without a buffer, when the
   // buffer is too small or locking fails. Bones outside the matrices are left out.
-  bool Write(const std::vector<math3d::SMatrix>& bones, const std::vector<models::PolyPosition>& positions,
-             const std::vector<models::RenderVertex>& vertices);
+  bool Write(const std::vector<math3d::SMatrix>& bones, std::span<const models::PolyPosition> positions,
+             std::span<const models::RenderVertex> vertices);
   bool Write(const std::vector<math3d::SMatrix>& bones, const models::CPolyData& model)
   {
     return Write(bones, model.GetPositions(), model.GetRenderVertices());

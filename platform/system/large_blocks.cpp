@@ -1,6 +1,7 @@
 #include "platform/system/large_blocks.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -27,7 +28,9 @@ void* MapLargeBlock(size_t bytes)
   const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
   const uintptr_t aligned = LargePageAbove(start);
   if (aligned > start) munmap(raw, aligned - start);
-  const uintptr_t end = aligned + bytes;
+  // The tail is given back from the first whole page after the block.
+  const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t end = (aligned + bytes + page - 1) & ~(page - 1);
   if (start + mapped > end) munmap(reinterpret_cast<void*>(end), start + mapped - end);
   void* block = reinterpret_cast<void*>(aligned);
   // Only advice: without large pages the block works the same.
@@ -38,15 +41,6 @@ void* MapLargeBlock(size_t bytes)
 void UnmapLargeBlock(void* block, size_t bytes)
 {
   if (block) munmap(block, bytes);
-}
-
-void AdviseLargePages(void* start, size_t bytes)
-{
-  const auto from = reinterpret_cast<uintptr_t>(start);
-  if (!start || from > UINTPTR_MAX - kLargePageBytes || bytes > UINTPTR_MAX - from) return;
-  const uintptr_t first = LargePageAbove(from);
-  const uintptr_t end = LargePageBelow(from + bytes);
-  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 }  // namespace platform::system

@@ -1,8 +1,8 @@
 #pragma once
-// Blocks of memory of a few megabytes for allocators that carve many small objects from them,
-// and advice for big buffers made elsewhere. Both are faulted in a large page at a time where
-// the system allows it: touching tens of megabytes of fresh memory a small page at a time
-// costs more than filling it.
+// Blocks of memory of a few megabytes and more, for allocators that carve many small objects
+// from them and for big tables. They are faulted in a large page at a time where the system
+// allows it: touching tens of megabytes of fresh memory a small page at a time costs more
+// than filling it.
 #include <cstddef>
 
 namespace platform::system {
@@ -14,11 +14,5 @@ inline constexpr size_t kLargePageBytes = size_t{2} << 20;
 void* MapLargeBlock(size_t bytes);
 // Gives back a block from MapLargeBlock, with the size it was made with.
 void UnmapLargeBlock(void* block, size_t bytes);
-
-// Asks that the whole large pages lying inside [start, start + bytes) be faulted in a large
-// page at a time: for storage of many megabytes about to be filled, such as a table's
-// reserved room. Pages touched before the advice keep their size. Only advice: the memory
-// works the same without it.
-void AdviseLargePages(void* start, size_t bytes);
 
 }  // namespace platform::system

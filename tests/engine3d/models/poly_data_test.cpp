@@ -215,7 +215,7 @@ TEST(PolyData, ReappliedTwoSidedCopiesFindTheirRenderVerticesAgain)
   m.objects = {Fan("fan(both)", 40)};
   Model model(m);
   ASSERT_TRUE(model.ok);
-  const std::vector<RenderVertex> table = model->GetRenderVertices();
+  const auto table = model->GetRenderVertices();
   const std::vector<int32_t> corners = CornerIndices(*model);
   ASSERT_EQ(table.size(), 2u * 3u * 40u);
   model->ReapplyMeshExtraData(nullptr);

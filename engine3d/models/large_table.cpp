@@ -1,0 +1,41 @@
+#include "engine3d/models/large_table.h"
+
+#include "platform/system/large_blocks.h"
+#include "platform/system/spare_blocks.h"
+
+#include <cstdint>
+
+namespace engine3d::models {
+namespace {
+
+// Enough for the tables of a model of a million triangles. Never destroyed: models may go
+// after static destructors have run.
+platform::system::CSpareBlocks& SpareBlocks()
+{
+  static auto* spare = new platform::system::CSpareBlocks(size_t{256} << 20);
+  return *spare;
+}
+
+// Blocks are made of whole large pages: the last one is a large page too, and tables of
+// nearly the same size share kept blocks.
+size_t BlockBytes(size_t bytes)
+{
+  const size_t page = platform::system::kLargePageBytes;
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
+void* TakeLargeTableBlock(size_t bytes)
+{
+  if (bytes > SIZE_MAX - platform::system::kLargePageBytes) throw std::bad_alloc();
+  void* block = SpareBlocks().Take(BlockBytes(bytes));
+  if (!block) throw std::bad_alloc();
+  return block;
+}
+
+void GiveLargeTableBlock(void* block, size_t bytes) noexcept { SpareBlocks().Give(block, BlockBytes(bytes)); }
+
+void FreeSpareLargeTableBlocks() { SpareBlocks().FreeAll(); }
+
+}  // namespace engine3d::models
