@@ -5,6 +5,7 @@
 // system page by page before it is written. Smaller tables come from the heap, which keeps
 // them anyway.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
@@ -20,7 +21,7 @@ inline constexpr size_t kLargeTableBytes = size_t{32} << 20;
 void* TakeLargeTableBlock(size_t bytes);
 // Gives back a block from TakeLargeTableBlock with the size it was asked with.
 void GiveLargeTableBlock(void* block, size_t bytes) noexcept;
-// Gives every kept block back to the system (for measuring loads into fresh memory).
+// Gives every kept block back to the system.
 void FreeSpareLargeTableBlocks();
 
 template <class T>
