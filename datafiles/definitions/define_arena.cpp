@@ -124,8 +124,7 @@ void* CDefineArena::do_allocate(size_t bytes, size_t alignment)
 {
   if (alignment > kLine || (alignment > alignof(std::max_align_t) && bytes > kLargePiece)) throw std::bad_alloc();
   if (bytes > kLargePiece) {
-    const size_t pages = platform::system::kLargePageBytes;
-    void* place = bytes < kMappedPiece ? NewHeapBlock(bytes) : NewMappedBlock((bytes + pages - 1) / pages * pages);
+    void* place = bytes < kMappedPiece ? NewHeapBlock(bytes) : NewMappedBlock(platform::system::WholeLargePages(bytes));
     ++m_live;
     return place;
   }

@@ -16,25 +16,22 @@ platform::system::CSpareBlocks& SpareBlocks()
   return *spare;
 }
 
-// Blocks are made of whole large pages: the last one is a large page too, and tables of
-// nearly the same size share kept blocks.
-size_t BlockBytes(size_t bytes)
-{
-  const size_t page = platform::system::kLargePageBytes;
-  return (bytes + page - 1) / page * page;
-}
-
 }  // namespace
 
+// Blocks are made of whole large pages: the last one is a large page too, and tables of
+// nearly the same size share kept blocks.
 void* TakeLargeTableBlock(size_t bytes)
 {
   if (bytes > SIZE_MAX - platform::system::kLargePageBytes) throw std::bad_alloc();
-  void* block = SpareBlocks().Take(BlockBytes(bytes));
+  void* block = SpareBlocks().Take(platform::system::WholeLargePages(bytes));
   if (!block) throw std::bad_alloc();
   return block;
 }
 
-void GiveLargeTableBlock(void* block, size_t bytes) noexcept { SpareBlocks().Give(block, BlockBytes(bytes)); }
+void GiveLargeTableBlock(void* block, size_t bytes) noexcept
+{
+  SpareBlocks().Give(block, platform::system::WholeLargePages(bytes));
+}
 
 void FreeSpareLargeTableBlocks() { SpareBlocks().FreeAll(); }
 
